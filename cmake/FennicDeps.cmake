@@ -1,0 +1,22 @@
+# Qt 6, OpenCV (core, imgproc), FreeImage and Little CMS 2, all from Debian's packages.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Xml Test LinguistTools)
+
+# Debian's split OpenCV packages ship no CMake or pkg-config files for core and imgproc alone.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
+find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
+add_library(fennic_opencv INTERFACE)
+target_include_directories(fennic_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(fennic_opencv INTERFACE ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
+add_library(Fennic::OpenCV ALIAS fennic_opencv)
+
+find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)
+find_library(FREEIMAGE_LIBRARY freeimage REQUIRED)
+add_library(fennic_freeimage INTERFACE)
+target_include_directories(fennic_freeimage SYSTEM INTERFACE ${FREEIMAGE_INCLUDE_DIR})
+target_link_libraries(fennic_freeimage INTERFACE ${FREEIMAGE_LIBRARY})
+add_library(Fennic::FreeImage ALIAS fennic_freeimage)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
+add_library(Fennic::Lcms2 ALIAS PkgConfig::LCMS2)
