@@ -1,10 +1,11 @@
 // Speed, memory and quality of the automatic selection on a real photo, beside cv::grabCut (one
 // iteration, same picture and seed) and the max-flow of cv::detail::GCGraph on the same graph.
 //
-// Picture: coffee.png scaled by 2 (1200 x 800) and cut to 1024 x 800 columns around the seed, so the
-// seed box is 1024 x 768, the largest box the canvas hands over at 4:3. Ground truth: the outline of
-// the cup with its saucer and spoon, traced by hand on the 600 x 400 original. Seed: the ground
-// truth grown well past its edges (109 px sideways, 12 px up and down), as a generous brush would.
+// Picture: coffee.png scaled (2.44 across, 1.95 down) so that the seed box is 1024 x 768, the
+// largest box the canvas hands over at 4:3, and cut to the 1024 columns of the box (1024 x 781).
+// Ground truth: the outline of the cup with its saucer and spoon, traced by hand on the 600 x 400
+// original. Seed: the ground truth grown by 20 px all round, as a generous brush paints past the
+// edges.
 //
 // Peak memory: the growth of getrusage's ru_maxrss across the first call (made before anything else
 // big is allocated), cross-checked with VmHWM after resetting it through /proc/self/clear_refs.
@@ -102,22 +103,49 @@ cv::Mat toMat(const QImage& image)
     return bgr;
 }
 
+// Writes the picture with the selection's outside darkened, for looking at a result.
+void writeOverlay(const cv::Mat& picture, const cv::Mat& selected, const std::string& path)
+{
+    QImage out(picture.cols, picture.rows, QImage::Format_RGB32);
+    for (int y = 0; y < picture.rows; ++y) {
+        const uchar* p = picture.ptr<uchar>(y);
+        const uchar* s = selected.ptr<uchar>(y);
+        for (int x = 0; x < picture.cols; ++x) {
+            const int k = s[x] ? 1 : 4;
+            out.setPixel(x, y, qRgb(p[3 * x + 2] / k, p[3 * x + 1] / k, p[3 * x] / k));
+        }
+    }
+    out.save(QString::fromStdString(path));
+}
+
 } // namespace
 
-int main()
+// With a folder argument, also writes the ground truth, the seed and both selections there as PNG.
+int main(int argc, char** argv)
 {
     const QImage source(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
     if (source.isNull() || source.width() != 600 || source.height() != 400) {
         std::fprintf(stderr, "cannot read coffee.png from %s\n", FENNIC_SAMPLES_DIR);
         return 1;
     }
+    // Scale so that the outline grown by the brush margin spans exactly 1024 x 768.
+    const int margin = 20;
+    int minX = 600, maxX = 0, minY = 400, maxY = 0;
+    for (const auto& p : kOutline) {
+        minX = std::min(minX, p[0]);
+        maxX = std::max(maxX, p[0]);
+        minY = std::min(minY, p[1]);
+        maxY = std::max(maxY, p[1]);
+    }
+    const double sx = double(1024 - 2 * margin) / (maxX - minX + 1);
+    const double sy = double(768 - 2 * margin) / (maxY - minY + 1);
     cv::Mat big;
-    cv::resize(toMat(source), big, cv::Size(1200, 800), 0, 0, cv::INTER_LINEAR);
+    cv::resize(toMat(source), big, cv::Size(int(600 * sx + 0.5), int(400 * sy + 0.5)), 0, 0, cv::INTER_LINEAR);
 
-    // Ground truth and seed on the 1200 x 800 picture.
+    // Ground truth and seed on the scaled picture.
     std::vector<cv::Point> outline;
     for (const auto& p : kOutline)
-        outline.emplace_back(2 * p[0], 2 * p[1]);
+        outline.emplace_back(int(p[0] * sx + 0.5), int(p[1] * sy + 0.5));
     cv::Mat truthBig = cv::Mat::zeros(big.size(), CV_8UC1);
     cv::fillPoly(truthBig, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(1), cv::LINE_8);
     const cv::Rect objectBox = cv::boundingRect(truthBig);
@@ -131,7 +159,7 @@ int main()
     if (seedRect.height < 768)
         seedBig(cv::Rect(0, 1, seedBig.cols, seedBig.rows - 1)) |= seedBig(cv::Rect(0, 0, seedBig.cols, seedBig.rows - 1)).clone();
     seedRect = cv::boundingRect(seedBig);
-    const cv::Rect view(seedRect.x, 0, 1024, 800);
+    const cv::Rect view(seedRect.x, 0, 1024, big.rows);
     const cv::Mat picture = big(view).clone();
     const cv::Mat truth = truthBig(view).clone();
     const cv::Mat seed = seedBig(view).clone();
@@ -195,6 +223,7 @@ int main()
     using namespace graphcut;
     std::vector<double> ourFlow, theirFlow;
     long mismatched = 0, nodes = 0;
+    ColourModel background, foreground;
     double cutIoU = 0;
     for (int k = 0; k < 3; ++k) {
         initArena();
@@ -232,6 +261,8 @@ int main()
         cv::Mat hard = cv::Mat::zeros(seed.size(), CV_8UC1);
         cut.copyTo(hard(cv::Rect(seedBox().x, seedBox().y, seedBox().w, seedBox().h)));
         cutIoU = iou(hard > 0, truthSet);
+        background = backgroundModel();
+        foreground = foregroundModel();
         releaseWorkingState();
     }
 
@@ -239,9 +270,9 @@ int main()
     std::printf("  classification      %8.2f\n", step(&StepTimings::classification));
     std::printf("  sampling            %8.2f\n", step(&StepTimings::sampling));
     std::printf("  k-means background  %8.2f  (%d samples, %d centres)\n", step(&StepTimings::kmeansBackground),
-                backgroundModel().samples, backgroundModel().k);
+                background.samples, background.k);
     std::printf("  k-means foreground  %8.2f  (%d samples, %d centres)\n", step(&StepTimings::kmeansForeground),
-                foregroundModel().samples, foregroundModel().k);
+                foreground.samples, foreground.k);
     std::printf("  graph build         %8.2f\n", step(&StepTimings::graphBuild));
     std::printf("  max-flow            %8.2f\n", step(&StepTimings::maxflow));
     std::printf("  feathering          %8.2f\n", step(&StepTimings::feathering));
@@ -257,5 +288,12 @@ int main()
                 " -> ours / GCGraph = %.3f (target <= 1)\n",
                 nodes, median(theirFlow), median(ourFlow), median(ourFlow) / median(theirFlow));
     std::printf("nodes on different sides of the two cuts: %ld\n", mismatched);
+    if (argc > 1) {
+        const std::string dir = argv[1];
+        writeOverlay(picture, truthSet, dir + "/truth.png");
+        writeOverlay(picture, seed, dir + "/seed.png");
+        writeOverlay(picture, halfSelected, dir + "/ours.png");
+        writeOverlay(picture, grabSelected, dir + "/grabcut.png");
+    }
     return 0;
 }
