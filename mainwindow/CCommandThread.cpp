@@ -38,6 +38,12 @@ bool CCommandThread::takeCommand(QString* pCmd)
     return true;
 }
 
+int CCommandThread::pendingCount()
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_commands.size());
+}
+
 void CCommandThread::stop()
 {
     if (m_wakePipe[1] >= 0) {

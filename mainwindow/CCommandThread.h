@@ -22,6 +22,8 @@ public:
 
     // Takes the oldest queued command into *pCmd (when given); false when none is queued.
     bool takeCommand(QString* pCmd);
+    // How many commands wait to be taken.
+    int pendingCount();
     // Ends the reader and waits for it; safe to call when it never ran or already ended.
     void stop();
 

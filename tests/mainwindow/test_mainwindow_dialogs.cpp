@@ -1,8 +1,7 @@
 // The skinned message box and the start-up dialog, on the offscreen platform.
-#include "AppGlobals.h"
-#include "CInformationDlg.h"
+#include "MainWindowTestSupport.h"
+
 #include "CStartupLayout.h"
-#include "FennicResources.h"
 
 #include <QBitmap>
 #include <QFileDialog>
@@ -16,32 +15,9 @@
 
 #include <functional>
 
+using namespace MainWindowTest;
+
 namespace {
-
-// Runs fn on the first modal widget of type T that shows up while a nested loop runs.
-template <typename T>
-void whenModal(std::function<void(T*)> fn)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(10);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn] {
-        if (T* pWidget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            pTimer->stop();
-            pTimer->deleteLater();
-            fn(pWidget);
-        }
-    });
-    pTimer->start();
-}
-
-// Types the path into the dialog's name field and presses its accept button, as a user would.
-void chooseInFileDialog(QFileDialog* pFiles, const QString& sPath)
-{
-    auto* pEdit = pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(pEdit);
-    pEdit->setText(sPath);
-    QMetaObject::invokeMethod(pFiles, "accept");
-}
 
 void sendMouse(QWidget* pWidget, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
