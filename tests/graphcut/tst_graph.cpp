@@ -4,6 +4,8 @@
 
 #include "graphcut/Graph.h"
 
+#include "AllocationLimit.h"
+
 #include <QtTest>
 
 #include <sys/wait.h>
@@ -143,16 +145,6 @@ std::vector<std::string> g_messages;
 void recordMessage(const char* message)
 {
     g_messages.emplace_back(message);
-}
-
-int g_allowedAllocations = -1;
-bool limitedAllocations(std::size_t)
-{
-    if (g_allowedAllocations == 0)
-        return false;
-    if (g_allowedAllocations > 0)
-        --g_allowedAllocations;
-    return true;
 }
 
 // Runs body in a child process; returns its exit code and what it wrote to stderr.
@@ -381,15 +373,14 @@ private slots:
     {
         QFETCH(int, allowed);
         g_messages.clear();
-        g_allowedAllocations = allowed;
-        setGraphAllocationHook(limitedAllocations);
+        allocation_limit::start(allowed);
         bool thrown = false;
         try {
             Graph<float, float, float> graph(100, 100, recordMessage);
         } catch (const std::bad_alloc&) {
             thrown = true;
         }
-        setGraphAllocationHook(nullptr);
+        allocation_limit::stop();
         QVERIFY(thrown);
         QCOMPARE(g_messages, std::vector<std::string>{"Not enough memory!"});
     }
@@ -402,15 +393,14 @@ private slots:
         graph.add_tweights(4, 0, 5);
         graph.add_edge(3, 4, 2, 0);
         g_messages.clear();
-        g_allowedAllocations = 0;
-        setGraphAllocationHook(limitedAllocations);
+        allocation_limit::start(0);
         bool thrown = false;
         try {
             graph.add_node();
         } catch (const std::bad_alloc&) {
             thrown = true;
         }
-        setGraphAllocationHook(nullptr);
+        allocation_limit::stop();
         QVERIFY(thrown);
         QCOMPARE(g_messages, std::vector<std::string>{"Not enough memory!"});
         QCOMPARE(graph.get_node_num(), 16);
