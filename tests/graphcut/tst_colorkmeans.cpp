@@ -1,5 +1,5 @@
-// Colour K-means: the Part's small cases and, on random colour lists up to the largest the
-// selection makes, the very centres of a plain member-list implementation of the same rules.
+// Colour K-means: rounding, ties, empty clusters, one colour, the stop rule, and on random colour
+// lists up to the largest the selection makes, the very centres of a plain member-list version.
 
 #include "graphcut/ColorKMeans.h"
 
