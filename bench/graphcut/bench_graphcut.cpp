@@ -315,9 +315,13 @@ int main(int argc, char** argv)
     cv::dilate(truth, wide, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(97, 97)));
     cv::Mat wideOurs, wideGrab;
     const double wideOurTime = selectionMedian(picture, wide, wideOurs);
+    const StepTimings wideSteps = lastStepTimings();
     const double wideGrabTime = grabCutMedian(picture, wide, wideGrab);
     std::printf("\nwider stroke (48 px past the edges): ours %.2f ms, grabCut %.2f ms -> %.3f; IoU ours %.4f, grabCut %.4f\n",
                 wideOurTime, wideGrabTime, wideOurTime / wideGrabTime, iou(wideOurs, truthSet), iou(wideGrab, truthSet));
+    std::printf("  its last run: classification %.2f, k-means %.2f + %.2f, graph build %.2f, max-flow %.2f, feathering %.2f ms\n",
+                wideSteps.classification, wideSteps.kmeansBackground, wideSteps.kmeansForeground, wideSteps.graphBuild,
+                wideSteps.maxflow, wideSteps.feathering);
 
     if (argc > 1) {
         const std::string dir = argv[1];
