@@ -1,0 +1,17 @@
+#include "CDummyShellSystem.h"
+
+namespace Kelm {
+
+CDummyShellSystem::CDummyShellSystem(CBase* pBase)
+    : CShellSystem(pBase)
+{
+}
+
+CDummyShellSystem::~CDummyShellSystem() = default;
+
+bool CDummyShellSystem::isHostAvailable()
+{
+    return true;
+}
+
+} // namespace Kelm

@@ -1,0 +1,101 @@
+#include "CBaseObject.h"
+
+#include "CBase.h"
+#include "CImageEntity.h"
+#include "CLog.h"
+#include "CObjectManager.h"
+
+namespace Kelm {
+
+CBaseObject::CBaseObject(const QString& sName)
+    : m_sName(sName)
+{
+}
+
+CBaseObject::~CBaseObject() = default;
+
+int CBaseObject::execute(bool bChain)
+{
+    if (m_pManager)
+        return m_pManager->run(this, bChain);
+    QString sMsg;
+    const int iCode = runOnce(sMsg);
+    setLastError(iCode, sMsg);
+    return iCode;
+}
+
+int CBaseObject::getLastError(QString& sMsg) const
+{
+    sMsg = m_sLastError;
+    return m_iLastError;
+}
+
+void CBaseObject::setLastError(int iCode, const QString& sMsg)
+{
+    m_iLastError = iCode;
+    m_sLastError = sMsg;
+}
+
+bool CBaseObject::setProperty(const QString& sKey, const QString& sValue, QString& sError)
+{
+    Q_UNUSED(sValue);
+    sError = QStringLiteral("%1 has no setting \"%2\"").arg(getClassName(), sKey);
+    return false;
+}
+
+int CBaseObject::runOnce(QString& sMsg)
+{
+    sMsg.clear();
+    const int iCode = isEnabled() ? process(sMsg) : passThrough(sMsg);
+    setLastError(iCode, sMsg);
+    return iCode;
+}
+
+int CBaseObject::process(QString& sMsg)
+{
+    return passThrough(sMsg);
+}
+
+int CBaseObject::passThrough(QString& sMsg)
+{
+    sMsg.clear();
+    if (!m_pInput || !m_pOutput || m_pInput == m_pOutput)
+        return 0;
+    const cv::Mat image = m_pInput->getImage(0);
+    if (image.empty())
+        m_pOutput->clearImages();
+    else
+        m_pOutput->setImage(image, 0);
+    return 0;
+}
+
+void CBaseObject::log(const QString& sMsg, int lml, int channel) const
+{
+    if (m_pManager && m_pManager->getBase())
+        m_pManager->getBase()->getLog()->logMessage(sMsg, lml, channel);
+}
+
+bool parseBoolProperty(const QString& sValue, bool& bResult)
+{
+    const QString s = sValue.trimmed().toLower();
+    if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes") || s == QLatin1String("on")) {
+        bResult = true;
+        return true;
+    }
+    if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no") || s == QLatin1String("off")) {
+        bResult = false;
+        return true;
+    }
+    return false;
+}
+
+bool parseIntProperty(const QString& sValue, int& iResult)
+{
+    bool bOk = false;
+    const int i = sValue.trimmed().toInt(&bOk, 10);
+    if (bOk)
+        iResult = i;
+    return bOk;
+}
+
+} // namespace Kelm

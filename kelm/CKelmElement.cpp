@@ -1,0 +1,12 @@
+#include "CKelmElement.h"
+
+namespace Kelm {
+
+CKelmElement::CKelmElement(CBase* pBase)
+    : m_pKelmBase(pBase)
+{
+}
+
+CKelmElement::~CKelmElement() = default;
+
+} // namespace Kelm

@@ -1,0 +1,10 @@
+#include "CPassThrough.h"
+
+namespace Kelm {
+
+CPassThrough::CPassThrough(const QString& sName)
+    : CBaseObject(sName)
+{
+}
+
+} // namespace Kelm

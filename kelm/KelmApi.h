@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CBase.h"
+
+#include <QMap>
+#include <QString>
+
+// A new engine instance configured from sConfigFile (relative to the current directory).
+// Never null: an unreadable configuration is logged and gives an instance without settings.
+Kelm::CBase* Kelm_CreateBase(const QString& sConfigFile, const QMap<QString, QString>& options, const QString& sDumpFile);
+// Destroys an instance made by Kelm_CreateBase; null is ignored.
+void Kelm_ReleaseBase(Kelm::CBase* pBase);

@@ -1,0 +1,13 @@
+#include "FennicResources.h"
+
+#include <QtGlobal>
+
+static void initUmbrix()
+{
+    Q_INIT_RESOURCE(umbrix);
+}
+
+void fennicInitResources()
+{
+    initUmbrix();
+}
