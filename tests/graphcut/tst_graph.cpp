@@ -6,12 +6,12 @@
 
 #include "AllocationLimit.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <random>
 #include <string>
@@ -147,35 +147,23 @@ void recordMessage(const char* message)
     g_messages.emplace_back(message);
 }
 
-// Runs body in a child process; returns its exit code and what it wrote to stderr.
-template <typename Body>
-std::pair<int, std::string> inChild(Body body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-1, {}};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
-        close(fds[0]);
-        body();
-        _exit(99);
-    }
-    close(fds[1]);
-    std::string text;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
-}
-
 void printMessage(const char* message)
 {
     std::fprintf(stderr, "%s", message);
+}
+
+// Run as "tst_graph --misuse reuse|changed": misuses maxflow, which ends the process.
+int misuse(const char* kind)
+{
+    // Static, so that the exit inside maxflow leaves no leak for a leak checker to report.
+    static Graph<int, int, int> graph(2, 1, printMessage);
+    static GraphChangedList changed;
+    graph.add_node(2);
+    if (std::strcmp(kind, "changed") == 0)
+        graph.maxflow(false, &changed);
+    else
+        graph.maxflow(true);
+    return 99;
 }
 
 using FloatGraph = Graph<float, float, float>;
@@ -409,28 +397,30 @@ private slots:
 
     void misuseEndsTheProcess_data()
     {
-        QTest::addColumn<bool>("withChangedList");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reuse on first run") << false << "reuse_trees cannot be used in the first call to maxflow()!";
-        QTest::newRow("changed list without reuse") << true << "changed_list cannot be used without reuse_trees!";
+        QTest::newRow("reuse on first run") << "reuse" << "reuse_trees cannot be used in the first call to maxflow()!";
+        QTest::newRow("changed list without reuse") << "changed" << "changed_list cannot be used without reuse_trees!";
     }
     void misuseEndsTheProcess()
     {
-        QFETCH(bool, withChangedList);
+        QFETCH(QString, kind);
         QFETCH(QString, message);
-        const auto result = inChild([&] {
-            Graph<int, int, int> graph(2, 1, printMessage);
-            graph.add_node(2);
-            GraphChangedList changed;
-            if (withChangedList)
-                graph.maxflow(false, &changed);
-            else
-                graph.maxflow(true);
-        });
-        QCOMPARE(result.first, 1);
-        QCOMPARE(QString::fromStdString(result.second), message);
+        QProcess child;
+        child.start(QFileInfo("/proc/self/exe").symLinkTarget(), {"--misuse", kind});
+        QVERIFY(child.waitForFinished(30000));
+        const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 1, qPrintable(said));
+        QCOMPARE(said, message);
     }
 };
 
-QTEST_APPLESS_MAIN(TestGraph)
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--misuse") == 0)
+        return misuse(argv[2]);
+    TestGraph test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_graph.moc"
