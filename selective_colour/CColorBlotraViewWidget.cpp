@@ -850,21 +850,22 @@ void CColorBlotraViewWidget::applyAuto()
     commitHistory();
 }
 
+QSize CColorBlotraViewWidget::graphCutSize(const QSize& picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= kGraphCutSide && h <= kGraphCutSide)
+        return picture;
+    if (w > h)
+        return QSize(kGraphCutSide, h * kGraphCutSide / w);
+    return QSize(w * kGraphCutSide / h, kGraphCutSide);
+}
+
 void CColorBlotraViewWidget::autoSegment(const cv::Mat& pColor, cv::Mat& pMask)
 {
-    const int w = pColor.cols;
-    const int h = pColor.rows;
-    int w2 = w;
-    int h2 = h;
-    if (w > kGraphCutSide || h > kGraphCutSide) {
-        if (w > h) {
-            w2 = kGraphCutSide;
-            h2 = h * kGraphCutSide / w;
-        } else {
-            w2 = w * kGraphCutSide / h;
-            h2 = kGraphCutSide;
-        }
-    }
+    const QSize reduced = graphCutSize(QSize(pColor.cols, pColor.rows));
+    const int w2 = reduced.width();
+    const int h2 = reduced.height();
     cv::Mat smallColor;
     cv::Mat smallMask;
     cv::resize(pColor, smallColor, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);

@@ -77,6 +77,9 @@ public:
     // Rasterises and stamps one segment in picture coordinates, then recomposes what changed.
     void paintStroke(int iDiameter, const QPoint& from, const QPoint& to);
     QImage grayPatchAt(int x, int y) const;
+    // The tool as setBrushType numbers it, -1 for none.
+    int brushType() const { return m_bColorBrush ? BRUSH_COLOR : m_bGrayBrush ? BRUSH_GRAY : m_bPan ? BRUSH_PAN : -1; }
+    bool isBrushPreview() const { return m_bBrushPreview; }
     QPixmap brushCursor() const { return m_brushCursor; }
     QImage eraseStamp() const { return m_eraseStamp; }
     QImage discStamp() const { return m_discStamp; }
@@ -89,6 +92,8 @@ public:
     // answer into the seed mask and the grey layer's transparency; pMask gets the mapped-back
     // selection values.
     void autoSegment(const cv::Mat& pColor, cv::Mat& pMask);
+    // The size the graph cut works on: at most 1024 on the long side, aspect kept (truncating).
+    static QSize graphCutSize(const QSize& picture);
     const CStrokeHistory& history() const { return m_history; }
     QAction* createUndoAction(QObject* pParent) const;
     QAction* createRedoAction(QObject* pParent) const;
