@@ -5,6 +5,7 @@
 #include "BrushStamps.h"
 #include "CUndoCommand.h"
 #include "IMainWindow.h"
+#include "LatestImageWriter.h"
 #include "LayerImaging.h"
 #include "LayerPipelines.h"
 #include "PipelineTypes.h"
@@ -88,6 +89,7 @@ CColorBlotraViewWidget::CColorBlotraViewWidget(QWidget* parent, IMainWindow* pMa
     m_pUi->m_pWaitInfo->hide();
 
     m_pUndoStack = new QUndoStack(this);
+    m_pRenderFile = std::make_unique<CLatestImageWriter>(writableDataPath(QStringLiteral("img.png")));
 
     // Usable before the panel sets its brush: the panel's defaults.
     setBrush(m_iDiameter, m_iSoftness, m_iOpacity);
@@ -289,7 +291,7 @@ void CColorBlotraViewWidget::onUpdateApetureOrgImg(int iCmdId, QImage& img)
 {
     Q_UNUSED(iCmdId);
     if (!img.isNull())
-        img.save(writableDataPath(QStringLiteral("img.png")));
+        m_pRenderFile->write(img);
     if (!acceptRender(img, "Colour-layer"))
         return;
     QImage render = img.convertToFormat(QImage::Format_ARGB32);
@@ -652,6 +654,11 @@ void CColorBlotraViewWidget::paintStroke(int iDiameter, const QPoint& from, cons
         changed |= fillDisc(m_seedMask, points.at(i), r, m_bColorBrush ? kSelected : kUnselected);
     if (!changed.isEmpty())
         composeDisplay(changed);
+}
+
+void CColorBlotraViewWidget::waitForRenderFile()
+{
+    m_pRenderFile->waitIdle();
 }
 
 QPoint CColorBlotraViewWidget::mapToImage(const QPoint& widgetPos) const

@@ -6,6 +6,8 @@
 
 #include "StrokeHistory.h"
 
+#include <memory>
+
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +17,7 @@
 
 #include <opencv2/core.hpp>
 
+class CLatestImageWriter;
 class IMainWindow;
 class QAction;
 class QMovie;
@@ -121,6 +124,8 @@ public:
     bool isSaveAnimationRunning() const;
     // Widget position -> picture point.
     QPoint mapToImage(const QPoint& widgetPos) const;
+    // Waits until the latest colour render is on disk as "img.png" in the writable folder.
+    void waitForRenderFile();
 
 signals:
     void resetForClear();
@@ -205,6 +210,8 @@ private:
     QTimer* m_pSetImageTimer;
     QMovie* m_pWaitMovie;
 
+    // Every colour render goes to "img.png" in the user's writable data folder.
+    std::unique_ptr<CLatestImageWriter> m_pRenderFile;
     CStrokeHistory m_history;
     QUndoStack* m_pUndoStack;
     int m_iLastProgressCode = 0;

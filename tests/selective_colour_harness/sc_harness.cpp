@@ -11,9 +11,12 @@
 #include "ImageConvert.h"
 
 #include <QApplication>
+#include <functional>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QShortcut>
+#include <QSlider>
 #include <QTimer>
 
 namespace {
@@ -103,6 +106,21 @@ int main(int argc, char** argv)
     pipelines.pCanvas = pCanvas;
     pLayout->addWidget(pCanvas, 1);
     pLayout->addWidget(pPanel);
+    // Keys for driving the panel from a script: a automatic selection, u undo, r redo,
+    // s soft brush, h hard brush, c full colours, g red channel, b big brush.
+    const std::pair<const char*, std::function<void()>> keys[] = {
+        {"a", [=] { pPanel->applyAutoBtn->click(); }},
+        {"u", [=] { pPanel->undoBtn->click(); }},
+        {"r", [=] { pPanel->redoBtn->click(); }},
+        {"s", [=] { pPanel->softnessSlider->setValue(0); }},
+        {"h", [=] { pPanel->softnessSlider->setValue(200); }},
+        {"c", [=] { pPanel->showBtn->click(); }},
+        {"g", [=] { pPanel->noshowBtn->click(); }},
+        {"b", [=] { pPanel->diameterSlider->setValue(150); }},
+    };
+    for (const auto& k : keys)
+        QObject::connect(new QShortcut(QKeySequence(QString::fromLatin1(k.first)), &window), &QShortcut::activated,
+                         k.second);
     window.resize(1600, 1000);
     window.show();
     app.processEvents();
