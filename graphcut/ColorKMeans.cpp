@@ -63,21 +63,27 @@ void ColorKMeans::updateCentres()
     }
 }
 
+bool ColorKMeans::StopRule::onTotal(unsigned total)
+{
+    bool stop = false;
+    if (m_havePrevious && m_previous - total <= 3u)
+        stop = ++m_quiet == 4;
+    else
+        m_quiet = 0;
+    m_previous = total;
+    m_havePrevious = true;
+    return stop;
+}
+
 void ColorKMeans::run()
 {
-    int quietIterations = 0;
-    bool havePrevious = false;
-    unsigned previous = 0;
+    StopRule rule;
+    m_iterations = 0;
     for (;;) {
         const unsigned total = assignSamples();
         updateCentres();
-        if (havePrevious && previous - total <= 3u) {
-            if (++quietIterations == 4)
-                return;
-        } else {
-            quietIterations = 0;
-        }
-        previous = total;
-        havePrevious = true;
+        ++m_iterations;
+        if (rule.onTotal(total))
+            return;
     }
 }

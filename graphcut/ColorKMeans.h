@@ -14,6 +14,20 @@ public:
         int memberCount;
     };
 
+    // The stop rule: a run ends after four iterations in a row whose total fell by at most 3 (a
+    // rise, taken as an unsigned difference, is a large fall and starts the count again).
+    class StopRule
+    {
+    public:
+        // Feeds one iteration's total; true when the run should end.
+        bool onTotal(unsigned total);
+
+    private:
+        int m_quiet = 0;
+        bool m_havePrevious = false;
+        unsigned m_previous = 0;
+    };
+
     // samples: n colours of three bytes, borrowed; 1 <= k <= n. Centre j starts as sample (n / k) * j.
     ColorKMeans(const unsigned char* samples, int n, unsigned k);
 
@@ -21,6 +35,8 @@ public:
     void run();
     const Cluster& centre(unsigned j) const { return m_clusters[j]; }
     unsigned clusterCount() const { return unsigned(m_clusters.size()); }
+    // Iterations the last run() made.
+    int iterations() const { return m_iterations; }
 
     // One assignment pass: every sample joins its nearest centre (the lowest index among equally near
     // ones). Returns the sum of the samples' smallest squared distances.
@@ -38,4 +54,5 @@ private:
     std::vector<int> m_label;
     std::vector<float> m_sums;
     graphcut::CentreSet m_search;
+    int m_iterations = 0;
 };

@@ -594,8 +594,10 @@ bool Graph<captype, tcaptype, flowtype>::grow_from(node_id i, arc_id* middle)
 {
     node* nodes = m_nodes;
     const arc* arcs = m_arcs;
-    node& n = nodes[i];
-    for (arc_id a = n.first; a != NONE; a = arcs[a].next) {
+    // A node never re-parents itself, so its own stamp and distance stay put during the walk.
+    const int ts = nodes[i].TS;
+    const int dist = nodes[i].DIST;
+    for (arc_id a = nodes[i].first; a != NONE; a = arcs[a].next) {
         if (!arcs[sinkTree ? a ^ 1 : a].r_cap)
             continue;
         const node_id j = arcs[a].head;
@@ -604,18 +606,18 @@ bool Graph<captype, tcaptype, flowtype>::grow_from(node_id i, arc_id* middle)
             nj.is_sink = sinkTree;
             nj.parent = a ^ 1;
             nj.parentNode = i;
-            nj.TS = n.TS;
-            nj.DIST = n.DIST + 1;
+            nj.TS = ts;
+            nj.DIST = dist + 1;
             set_active(j);
             add_to_changed_list(j);
         } else if (bool(nj.is_sink) != sinkTree) {
             *middle = sinkTree ? a ^ 1 : a;
             return true;
-        } else if (nj.TS <= n.TS && nj.DIST > n.DIST) {
+        } else if (nj.TS <= ts && nj.DIST > dist) {
             nj.parent = a ^ 1;
             nj.parentNode = i;
-            nj.TS = n.TS;
-            nj.DIST = n.DIST + 1;
+            nj.TS = ts;
+            nj.DIST = dist + 1;
         }
     }
     return false;

@@ -5,6 +5,7 @@
 #include "BrushStamps.h"
 #include "CUndoCommand.h"
 #include "IMainWindow.h"
+#include "LatestImageWriter.h"
 #include "LayerImaging.h"
 #include "LayerPipelines.h"
 #include "PipelineTypes.h"
@@ -88,6 +89,7 @@ CColorBlotraViewWidget::CColorBlotraViewWidget(QWidget* parent, IMainWindow* pMa
     m_pUi->m_pWaitInfo->hide();
 
     m_pUndoStack = new QUndoStack(this);
+    m_pRenderFile = std::make_unique<CLatestImageWriter>(writableDataPath(QStringLiteral("img.png")));
 
     // Usable before the panel sets its brush: the panel's defaults.
     setBrush(m_iDiameter, m_iSoftness, m_iOpacity);
@@ -289,7 +291,7 @@ void CColorBlotraViewWidget::onUpdateApetureOrgImg(int iCmdId, QImage& img)
 {
     Q_UNUSED(iCmdId);
     if (!img.isNull())
-        img.save(writableDataPath(QStringLiteral("img.png")));
+        m_pRenderFile->write(img);
     if (!acceptRender(img, "Colour-layer"))
         return;
     QImage render = img.convertToFormat(QImage::Format_ARGB32);
@@ -654,6 +656,11 @@ void CColorBlotraViewWidget::paintStroke(int iDiameter, const QPoint& from, cons
         composeDisplay(changed);
 }
 
+void CColorBlotraViewWidget::waitForRenderFile()
+{
+    m_pRenderFile->waitIdle();
+}
+
 QPoint CColorBlotraViewWidget::mapToImage(const QPoint& widgetPos) const
 {
     return QPointF((widgetPos.x() - m_iLeft) / m_dScale, (widgetPos.y() - m_iTop) / m_dScale).toPoint();
@@ -850,21 +857,22 @@ void CColorBlotraViewWidget::applyAuto()
     commitHistory();
 }
 
+QSize CColorBlotraViewWidget::graphCutSize(const QSize& picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w <= kGraphCutSide && h <= kGraphCutSide)
+        return picture;
+    if (w > h)
+        return QSize(kGraphCutSide, h * kGraphCutSide / w);
+    return QSize(w * kGraphCutSide / h, kGraphCutSide);
+}
+
 void CColorBlotraViewWidget::autoSegment(const cv::Mat& pColor, cv::Mat& pMask)
 {
-    const int w = pColor.cols;
-    const int h = pColor.rows;
-    int w2 = w;
-    int h2 = h;
-    if (w > kGraphCutSide || h > kGraphCutSide) {
-        if (w > h) {
-            w2 = kGraphCutSide;
-            h2 = h * kGraphCutSide / w;
-        } else {
-            w2 = w * kGraphCutSide / h;
-            h2 = kGraphCutSide;
-        }
-    }
+    const QSize reduced = graphCutSize(QSize(pColor.cols, pColor.rows));
+    const int w2 = reduced.width();
+    const int h2 = reduced.height();
     cv::Mat smallColor;
     cv::Mat smallMask;
     cv::resize(pColor, smallColor, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);

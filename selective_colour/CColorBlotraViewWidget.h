@@ -6,6 +6,8 @@
 
 #include "StrokeHistory.h"
 
+#include <memory>
+
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +17,7 @@
 
 #include <opencv2/core.hpp>
 
+class CLatestImageWriter;
 class IMainWindow;
 class QAction;
 class QMovie;
@@ -77,6 +80,9 @@ public:
     // Rasterises and stamps one segment in picture coordinates, then recomposes what changed.
     void paintStroke(int iDiameter, const QPoint& from, const QPoint& to);
     QImage grayPatchAt(int x, int y) const;
+    // The tool as setBrushType numbers it, -1 for none.
+    int brushType() const { return m_bColorBrush ? BRUSH_COLOR : m_bGrayBrush ? BRUSH_GRAY : m_bPan ? BRUSH_PAN : -1; }
+    bool isBrushPreview() const { return m_bBrushPreview; }
     QPixmap brushCursor() const { return m_brushCursor; }
     QImage eraseStamp() const { return m_eraseStamp; }
     QImage discStamp() const { return m_discStamp; }
@@ -89,6 +95,8 @@ public:
     // answer into the seed mask and the grey layer's transparency; pMask gets the mapped-back
     // selection values.
     void autoSegment(const cv::Mat& pColor, cv::Mat& pMask);
+    // The size the graph cut works on: at most 1024 on the long side, aspect kept (truncating).
+    static QSize graphCutSize(const QSize& picture);
     const CStrokeHistory& history() const { return m_history; }
     QAction* createUndoAction(QObject* pParent) const;
     QAction* createRedoAction(QObject* pParent) const;
@@ -116,6 +124,8 @@ public:
     bool isSaveAnimationRunning() const;
     // Widget position -> picture point.
     QPoint mapToImage(const QPoint& widgetPos) const;
+    // Waits until the latest colour render is on disk as "img.png" in the writable folder.
+    void waitForRenderFile();
 
 signals:
     void resetForClear();
@@ -200,6 +210,8 @@ private:
     QTimer* m_pSetImageTimer;
     QMovie* m_pWaitMovie;
 
+    // Every colour render goes to "img.png" in the user's writable data folder.
+    std::unique_ptr<CLatestImageWriter> m_pRenderFile;
     CStrokeHistory m_history;
     QUndoStack* m_pUndoStack;
     int m_iLastProgressCode = 0;

@@ -200,6 +200,16 @@ int main(int argc, char** argv)
     std::printf("automatic selection, 2000x900, stroke of %d pixels: end to end (first, median of 3) %.1f, %.1f ms;"
                 " graph cut alone %.1f ms\n",
                 seedPixels, autoTimes[0], median(autoTimes), median(cutTimes));
+    // A colour render arriving from the engine (it is also written to img.png).
+    std::vector<double> renderTimes;
+    for (int i = 0; i < 3; ++i) {
+        QImage render = picture.copy();
+        QElapsedTimer t;
+        t.start();
+        canvas.onUpdateApetureOrgImg(-1, render);
+        renderTimes.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::printf("colour render taken (with img.png written): %8.1f ms\n", median(renderTimes));
     std::printf("GaussianBlur sigma 3 (reference, again): %8.3f ms\n", blurMs);
     setLayerPipelines(nullptr);
     return 0;

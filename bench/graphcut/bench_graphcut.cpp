@@ -118,6 +118,38 @@ void writeOverlay(const cv::Mat& picture, const cv::Mat& selected, const std::st
     out.save(QString::fromStdString(path));
 }
 
+// grabCut, one iteration: painted pixels probably foreground, the rest background. Median time of 3.
+double grabCutMedian(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
+{
+    std::vector<double> times;
+    cv::Mat grab;
+    for (int k = 0; k < 3; ++k) {
+        grab = cv::Mat(seed.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+        grab.setTo(cv::GC_PR_FGD, seed);
+        cv::Mat bgdModel, fgdModel;
+        const Clock::time_point t = Clock::now();
+        cv::grabCut(picture, grab, cv::Rect(), bgdModel, fgdModel, 1, cv::GC_INIT_WITH_MASK);
+        times.push_back(msSince(t));
+    }
+    selected = (grab == cv::GC_FGD) | (grab == cv::GC_PR_FGD);
+    return median(times);
+}
+
+// The selection at its half level (where the rim's alpha crosses the middle); median time of 5.
+double selectionMedian(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
+{
+    std::vector<double> times;
+    cv::Mat mask;
+    int full = 0;
+    for (int k = 0; k < 5; ++k) {
+        mask = seed.clone();
+        full = graphCutSelect(picture, mask);
+        times.push_back(graphcut::lastStepTimings().total);
+    }
+    selected = mask * 2 >= full;
+    return median(times);
+}
+
 } // namespace
 
 // With a folder argument, also writes the ground truth, the seed and both selections there as PNG.
@@ -199,19 +231,8 @@ int main(int argc, char** argv)
     };
     const double ourTotal = step(&graphcut::StepTimings::total);
 
-    // grabCut, one iteration: painted pixels probably foreground, the rest background.
-    std::vector<double> grabTimes;
-    cv::Mat grab;
-    for (int k = 0; k < 3; ++k) {
-        grab = cv::Mat(seed.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
-        grab.setTo(cv::GC_PR_FGD, seed);
-        cv::Mat bgdModel, fgdModel;
-        const Clock::time_point t = Clock::now();
-        cv::grabCut(picture, grab, cv::Rect(), bgdModel, fgdModel, 1, cv::GC_INIT_WITH_MASK);
-        grabTimes.push_back(msSince(t));
-    }
-    const double grabTime = median(grabTimes);
-    const cv::Mat grabSelected = (grab == cv::GC_FGD) | (grab == cv::GC_PR_FGD);
+    cv::Mat grabSelected;
+    const double grabTime = grabCutMedian(picture, seed, grabSelected);
 
     // Quality: the feathered result at its half level (where the rim's alpha crosses the middle), any
     // selected value, and the hard cut before feathering.
@@ -288,12 +309,28 @@ int main(int argc, char** argv)
                 " -> ours / GCGraph = %.3f (target <= 1)\n",
                 nodes, median(theirFlow), median(ourFlow), median(ourFlow) / median(theirFlow));
     std::printf("nodes on different sides of the two cuts: %ld\n", mismatched);
+
+    // A much wider stroke, 48 px past the edges all round (clipped by the picture), for comparison.
+    cv::Mat wide;
+    cv::dilate(truth, wide, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(97, 97)));
+    cv::Mat wideOurs, wideGrab;
+    const double wideOurTime = selectionMedian(picture, wide, wideOurs);
+    const StepTimings wideSteps = lastStepTimings();
+    const double wideGrabTime = grabCutMedian(picture, wide, wideGrab);
+    std::printf("\nwider stroke (48 px past the edges): ours %.2f ms, grabCut %.2f ms -> %.3f; IoU ours %.4f, grabCut %.4f\n",
+                wideOurTime, wideGrabTime, wideOurTime / wideGrabTime, iou(wideOurs, truthSet), iou(wideGrab, truthSet));
+    std::printf("  its last run: classification %.2f, k-means %.2f + %.2f, graph build %.2f, max-flow %.2f, feathering %.2f ms\n",
+                wideSteps.classification, wideSteps.kmeansBackground, wideSteps.kmeansForeground, wideSteps.graphBuild,
+                wideSteps.maxflow, wideSteps.feathering);
+
     if (argc > 1) {
         const std::string dir = argv[1];
         writeOverlay(picture, truthSet, dir + "/truth.png");
         writeOverlay(picture, seed, dir + "/seed.png");
         writeOverlay(picture, halfSelected, dir + "/ours.png");
         writeOverlay(picture, grabSelected, dir + "/grabcut.png");
+        writeOverlay(picture, wideOurs, dir + "/wide-ours.png");
+        writeOverlay(picture, wideGrab, dir + "/wide-grabcut.png");
     }
     return 0;
 }

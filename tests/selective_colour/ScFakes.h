@@ -135,7 +135,8 @@ struct CanvasFixture
     {
         canvas.resize(view);
         canvas.show();
-        QTest::qWaitForWindowExposed(&canvas);
+        if (!QTest::qWaitForWindowExposed(&canvas))
+            qWarning("canvas window not exposed");
         pipelines.source = picture;
         canvas.loadImage();
     }

@@ -8,7 +8,6 @@
 #include "PipelineTypes.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 using namespace SelectiveColour;
 
@@ -225,7 +224,17 @@ void TestCanvasLayers::rendersReplaceLayersAndKeepPaintedAlpha()
     // In the red-channel display the render replaces the red layer; the painted spot shows it.
     QCOMPARE(c.redLayer().pixel(3, 3), qRgba(200, 30, 40, 255));
     QCOMPARE(c.getDisplayImage().pixel(50, 40), qRgba(200, 30, 40, 255));
-    QVERIFY(QFileInfo::exists(writableDataPath("img.png")));
+    c.waitForRenderFile();
+    QImage written(writableDataPath("img.png"));
+    QCOMPARE(written.size(), QSize(100, 80));
+    QCOMPARE(written.pixel(10, 10), qRgb(200, 30, 40));
+    // Every colour render rewrites it.
+    colourRender.fill(qRgb(5, 6, 7));
+    c.onUpdateApetureOrgImg(-1, colourRender);
+    c.waitForRenderFile();
+    QCOMPARE(QImage(writableDataPath("img.png")).pixel(10, 10), qRgb(5, 6, 7));
+    colourRender.fill(qRgb(200, 30, 40));
+    c.onUpdateApetureOrgImg(-1, colourRender);
 
     QImage greyRender(100, 80, QImage::Format_RGB32);
     greyRender.fill(qRgb(90, 90, 90));
