@@ -59,7 +59,9 @@ public:
 protected:
     // The object's work. The default passes the input picture on unchanged.
     virtual int process(QString& sMsg);
-    int passThrough(QString& sMsg);
+    // What a disabled stage does: hand its input on unchanged. A stage whose output also
+    // carries the work of others (a fused group) overrides it.
+    virtual int passThrough(QString& sMsg);
     void setLastError(int iCode, const QString& sMsg);
     // A line on the owning instance's log (nothing when the object is not loaded).
     void log(const QString& sMsg, int lml, int channel = 0) const;

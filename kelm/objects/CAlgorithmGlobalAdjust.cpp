@@ -1,0 +1,50 @@
+#include "CAlgorithmGlobalAdjust.h"
+
+#include <cmath>
+
+namespace Kelm {
+
+CAlgorithmGlobalValue::CAlgorithmGlobalValue(const QString& sName)
+    : CAdjustStage(sName)
+{
+}
+
+bool CAlgorithmGlobalValue::setProperty(const QString& sKey, const QString& sValue, QString& sError)
+{
+    int iValue = 0;
+    if (sKey == QLatin1String("value") && parseIntProperty(sValue, iValue)) {
+        setValue(iValue);
+        return true;
+    }
+    return CAdjustStage::setProperty(sKey, sValue, sError);
+}
+
+void CAlgorithmGlobalValue::setValue(int iValue)
+{
+    m_iValue = qBound(-100, iValue, 100);
+}
+
+void CAlgorithmGlobalBrightness::addTo(SAdjustOps& ops) const
+{
+    if (getValue() == 0)
+        return;
+    const double dGamma = std::pow(2.0, -getValue() / 80.0);
+    ops.addCurve(makeCurve([dGamma](double d) { return 255.0 * std::pow(d / 255.0, dGamma); }));
+}
+
+void CAlgorithmGlobalContrast::addTo(SAdjustOps& ops) const
+{
+    if (getValue() == 0)
+        return;
+    const double v = getValue() / 100.0;
+    const double dGain = v >= 0 ? 1.0 + 2.0 * v : 1.0 + v;
+    ops.addCurve(makeCurve([dGain](double d) { return 127.5 + (d - 127.5) * dGain; }));
+}
+
+void CAlgorithmGlobalSaturation::addTo(SAdjustOps& ops) const
+{
+    if (getValue() != 0)
+        ops.addSaturation(1.0 + getValue() / 100.0);
+}
+
+} // namespace Kelm

@@ -1,0 +1,504 @@
+#include "ImageDecoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <FreeImage.h>
+#include <lcms2.h>
+
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace Kelm {
+
+namespace {
+
+// Only the formats the program offers are decoded; every other plug-in is switched off, so
+// a file that only looks like one of them is never handed to its decoder.
+const FREE_IMAGE_FORMAT kAcceptedFormats[] = { FIF_JPEG, FIF_PNG, FIF_BMP, FIF_GIF, FIF_TIFF, FIF_RAW, FIF_HDR, FIF_EXR };
+
+bool isAccepted(FREE_IMAGE_FORMAT fif)
+{
+    for (FREE_IMAGE_FORMAT accepted : kAcceptedFormats)
+        if (fif == accepted)
+            return true;
+    return false;
+}
+
+// FreeImage reports decoder faults through one global callback; each decoding thread
+// collects the lines of its own decode.
+thread_local QStringList* t_pMessages = nullptr;
+
+void onFreeImageMessage(FREE_IMAGE_FORMAT, const char* pMessage)
+{
+    if (t_pMessages && pMessage && t_pMessages->size() < 20)
+        t_pMessages->append(QString::fromLocal8Bit(pMessage).trimmed());
+}
+
+void onLcmsError(cmsContext, cmsUInt32Number, const char*)
+{
+    // A broken profile is reported by the failing call; nothing is printed.
+}
+
+void setUpLibraries()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const int iCount = FreeImage_GetFIFCount();
+        for (int i = 0; i < iCount; ++i)
+            FreeImage_SetPluginEnabled(FREE_IMAGE_FORMAT(i), isAccepted(FREE_IMAGE_FORMAT(i)) ? TRUE : FALSE);
+        FreeImage_SetOutputMessage(onFreeImageMessage);
+        cmsSetLogErrorHandler(onLcmsError);
+    });
+}
+
+// The file as FreeImage reads it: through stdio, with the cancel flag polled on every read
+// (a cancelled read looks like the end of the file, so the decoder stops soon).
+struct SSource {
+    FILE* pFile = nullptr;
+    const std::atomic<bool>* pCancel = nullptr;
+    bool bCancelled = false;
+};
+
+unsigned DLL_CALLCONV readProc(void* pBuffer, unsigned uSize, unsigned uCount, fi_handle handle)
+{
+    auto* pSource = static_cast<SSource*>(handle);
+    if (pSource->pCancel && pSource->pCancel->load()) {
+        pSource->bCancelled = true;
+        return 0;
+    }
+    return unsigned(std::fread(pBuffer, uSize, uCount, pSource->pFile));
+}
+
+unsigned DLL_CALLCONV writeProc(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+int DLL_CALLCONV seekProc(fi_handle handle, long iOffset, int iOrigin)
+{
+    return std::fseek(static_cast<SSource*>(handle)->pFile, iOffset, iOrigin);
+}
+
+long DLL_CALLCONV tellProc(fi_handle handle) { return std::ftell(static_cast<SSource*>(handle)->pFile); }
+
+struct SBitmapDeleter {
+    void operator()(FIBITMAP* pDib) const
+    {
+        if (pDib)
+            FreeImage_Unload(pDib);
+    }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
+
+const char* formatName(FREE_IMAGE_FORMAT fif)
+{
+    switch (fif) {
+    case FIF_JPEG: return "JPEG";
+    case FIF_PNG: return "PNG";
+    case FIF_BMP: return "BMP";
+    case FIF_GIF: return "GIF";
+    case FIF_TIFF: return "TIFF";
+    case FIF_RAW: return "camera raw";
+    case FIF_HDR: return "Radiance HDR";
+    case FIF_EXR: return "OpenEXR";
+    default: return nullptr;
+    }
+}
+
+// FreeImage's content test, with every plug-in considered (the accepted ones are the only
+// ones enabled, so a disabled format is named by its own test here).
+FREE_IMAGE_FORMAT detectFormat(FreeImageIO& io, SSource& source)
+{
+    std::fseek(source.pFile, 0, SEEK_SET);
+    FREE_IMAGE_FORMAT fif = FreeImage_GetFileTypeFromHandle(&io, &source, 0);
+    std::fseek(source.pFile, 0, SEEK_SET);
+    return fif;
+}
+
+quint16 le16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+
+// GIF has no header-only load in FreeImage: read the logical screen and the first image
+// descriptor ourselves. False when the file ends before a picture.
+bool readGifSize(FILE* pFile, int& iWidth, int& iHeight)
+{
+    std::fseek(pFile, 0, SEEK_SET);
+    uchar header[13];
+    if (std::fread(header, 1, 13, pFile) != 13 || std::memcmp(header, "GIF", 3) != 0)
+        return false;
+    iWidth = le16(header + 6);
+    iHeight = le16(header + 8);
+    if (header[10] & 0x80)
+        std::fseek(pFile, 3L << ((header[10] & 7) + 1), SEEK_CUR);
+    for (;;) {
+        const int iKind = std::fgetc(pFile);
+        if (iKind == 0x2C) {
+            uchar descriptor[9];
+            if (std::fread(descriptor, 1, 9, pFile) != 9)
+                return false;
+            iWidth = qMax(iWidth, int(le16(descriptor + 4)));
+            iHeight = qMax(iHeight, int(le16(descriptor + 6)));
+            return true;
+        }
+        if (iKind != 0x21 || std::fgetc(pFile) == EOF)
+            return false;
+        for (int iLength = std::fgetc(pFile); iLength > 0; iLength = std::fgetc(pFile))
+            if (std::fseek(pFile, iLength, SEEK_CUR) != 0)
+                return false;
+    }
+}
+
+// The 8-bit BGR copy of a FreeImage picture of any type. FreeImage keeps rows bottom up.
+cv::Mat bgrFromBitmap(FIBITMAP* pDib)
+{
+    const int iWidth = int(FreeImage_GetWidth(pDib));
+    const int iHeight = int(FreeImage_GetHeight(pDib));
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(pDib);
+    const unsigned uBpp = FreeImage_GetBPP(pDib);
+    cv::Mat out(iHeight, iWidth, CV_8UC3);
+    auto rowOf = [&](FIBITMAP* p, int y) { return FreeImage_GetScanLine(p, iHeight - 1 - y); };
+
+    if (type == FIT_BITMAP && (uBpp == 24 || uBpp == 32) && FreeImage_GetColorType(pDib) != FIC_CMYK) {
+        const int iStep = int(uBpp / 8);
+        cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y) {
+                const BYTE* s = rowOf(pDib, y);
+                uchar* d = out.ptr<uchar>(y);
+                for (int x = 0; x < iWidth; ++x, s += iStep, d += 3) {
+                    d[0] = s[FI_RGBA_BLUE];
+                    d[1] = s[FI_RGBA_GREEN];
+                    d[2] = s[FI_RGBA_RED];
+                }
+            }
+        });
+        return out;
+    }
+    if (type == FIT_BITMAP && uBpp == 32) {
+        // Separated CMYK kept as is by the decoder: a plain conversion.
+        for (int y = 0; y < iHeight; ++y) {
+            const BYTE* s = rowOf(pDib, y);
+            uchar* d = out.ptr<uchar>(y);
+            for (int x = 0; x < iWidth; ++x, s += 4, d += 3) {
+                const int k = 255 - s[3];
+                d[0] = uchar((255 - s[2]) * k / 255);
+                d[1] = uchar((255 - s[1]) * k / 255);
+                d[2] = uchar((255 - s[0]) * k / 255);
+            }
+        }
+        return out;
+    }
+    if (type == FIT_BITMAP) {
+        // 1-, 4- and 8-bit palette or grey, 16-bit 555/565: FreeImage expands them.
+        BitmapPtr expanded(FreeImage_ConvertTo24Bits(pDib));
+        return expanded ? bgrFromBitmap(expanded.get()) : cv::Mat();
+    }
+    if (type == FIT_UINT16 || type == FIT_RGB16 || type == FIT_RGBA16) {
+        // 16 bits per channel: the high byte. FreeImage keeps these in red, green, blue order.
+        const int iChannels = type == FIT_UINT16 ? 1 : (type == FIT_RGB16 ? 3 : 4);
+        for (int y = 0; y < iHeight; ++y) {
+            const auto* s = reinterpret_cast<const quint16*>(rowOf(pDib, y));
+            uchar* d = out.ptr<uchar>(y);
+            for (int x = 0; x < iWidth; ++x, s += iChannels, d += 3) {
+                if (iChannels == 1) {
+                    d[0] = d[1] = d[2] = uchar(s[0] >> 8);
+                } else {
+                    d[0] = uchar(s[2] >> 8);
+                    d[1] = uchar(s[1] >> 8);
+                    d[2] = uchar(s[0] >> 8);
+                }
+            }
+        }
+        return out;
+    }
+    if (type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT) {
+        BitmapPtr mapped(FreeImage_TmoDrago03(pDib, 2.2, 0));
+        return mapped ? bgrFromBitmap(mapped.get()) : cv::Mat();
+    }
+    // Other sample types (signed 16-bit, 32-bit integer, double, complex): a linear stretch.
+    BitmapPtr standard(FreeImage_ConvertToStandardType(pDib, TRUE));
+    return standard ? bgrFromBitmap(standard.get()) : cv::Mat();
+}
+
+// Converts in place from the embedded profile to sRGB. False when the profile is unusable for
+// these pixels (then the picture stays as decoded).
+bool convertToSrgb(cv::Mat& bgr, const QByteArray& profile, bool bGrey, int iIntent)
+{
+    if (profile.isEmpty())
+        return false;
+    cmsHPROFILE hSource = cmsOpenProfileFromMem(profile.constData(), cmsUInt32Number(profile.size()));
+    if (!hSource)
+        return false;
+    const cmsColorSpaceSignature space = cmsGetColorSpace(hSource);
+    if (space != cmsSigRgbData && !(space == cmsSigGrayData && bGrey)) {
+        cmsCloseProfile(hSource);
+        return false;
+    }
+    if (iIntent < 0 || iIntent > 3)
+        iIntent = INTENT_PERCEPTUAL;
+    cmsHPROFILE hSrgb = cmsCreate_sRGBProfile();
+    const bool bGreyIn = space == cmsSigGrayData;
+    cmsHTRANSFORM hTransform = cmsCreateTransform(hSource, bGreyIn ? TYPE_GRAY_8 : TYPE_BGR_8, hSrgb, TYPE_BGR_8,
+                                                  cmsUInt32Number(iIntent), cmsFLAGS_NOCACHE);
+    cmsCloseProfile(hSource);
+    cmsCloseProfile(hSrgb);
+    if (!hTransform)
+        return false;
+    cv::Mat grey;
+    if (bGreyIn)
+        cv::extractChannel(bgr, grey, 0);
+    cv::Mat out(bgr.size(), CV_8UC3);
+    cv::parallel_for_(cv::Range(0, bgr.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y)
+            cmsDoTransform(hTransform, bGreyIn ? grey.ptr(y) : bgr.ptr(y), out.ptr(y), cmsUInt32Number(bgr.cols));
+    });
+    cmsDeleteTransform(hTransform);
+    bgr = out;
+    return true;
+}
+
+// EXIF orientation 1 to 8 applied to an upright picture.
+cv::Mat orient(const cv::Mat& image, int iOrientation)
+{
+    cv::Mat out;
+    switch (iOrientation) {
+    case 2: cv::flip(image, out, 1); break;
+    case 3: cv::rotate(image, out, cv::ROTATE_180); break;
+    case 4: cv::flip(image, out, 0); break;
+    case 5: cv::transpose(image, out); break;
+    case 6: cv::rotate(image, out, cv::ROTATE_90_CLOCKWISE); break;
+    case 7: cv::rotate(image, out, cv::ROTATE_90_COUNTERCLOCKWISE); cv::flip(out, out, 0); break;
+    case 8: cv::rotate(image, out, cv::ROTATE_90_COUNTERCLOCKWISE); break;
+    default: return image;
+    }
+    return out;
+}
+
+int exifOrientation(FIBITMAP* pDib)
+{
+    FITAG* pTag = nullptr;
+    if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, pDib, "Orientation", &pTag) || !pTag)
+        return 1;
+    if (FreeImage_GetTagType(pTag) != FIDT_SHORT || FreeImage_GetTagCount(pTag) < 1 || !FreeImage_GetTagValue(pTag))
+        return 1;
+    const int iValue = *static_cast<const WORD*>(FreeImage_GetTagValue(pTag));
+    return iValue >= 1 && iValue <= 8 ? iValue : 1;
+}
+
+bool isTruncationMessage(const QString& sMessage)
+{
+    static const char* const kSigns[] = { "Premature end", "premature end", "Not enough image data", "Read error",
+                                          "Corrupt", "corrupt", "truncated", "Truncated", "unexpected end", "Unexpected end" };
+    for (const char* pSign : kSigns)
+        if (sMessage.contains(QLatin1String(pSign)))
+            return true;
+    return false;
+}
+
+SDecodeResult failure(int iCode, const QString& sMessage)
+{
+    SDecodeResult result;
+    result.iCode = iCode;
+    result.sMessage = sMessage;
+    return result;
+}
+
+class CSourceFile
+{
+public:
+    explicit CSourceFile(const QString& sPath, const std::atomic<bool>* pCancel)
+    {
+        m_source.pFile = std::fopen(QFile::encodeName(sPath).constData(), "rb");
+        m_source.pCancel = pCancel;
+        m_io.read_proc = readProc;
+        m_io.write_proc = writeProc;
+        m_io.seek_proc = seekProc;
+        m_io.tell_proc = tellProc;
+    }
+    ~CSourceFile()
+    {
+        if (m_source.pFile)
+            std::fclose(m_source.pFile);
+    }
+    CSourceFile(const CSourceFile&) = delete;
+    CSourceFile& operator=(const CSourceFile&) = delete;
+
+    bool isOpen() const { return m_source.pFile != nullptr; }
+    FILE* file() const { return m_source.pFile; }
+    bool isCancelled() const { return m_source.bCancelled || (m_source.pCancel && m_source.pCancel->load()); }
+    FREE_IMAGE_FORMAT detect() { return detectFormat(m_io, m_source); }
+    FIBITMAP* load(FREE_IMAGE_FORMAT fif, int iFlags)
+    {
+        std::fseek(m_source.pFile, 0, SEEK_SET);
+        return FreeImage_LoadFromHandle(fif, &m_io, &m_source, iFlags);
+    }
+
+private:
+    SSource m_source;
+    FreeImageIO m_io;
+};
+
+SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStringList& messages)
+{
+    const QString sName = QFileInfo(sPath).fileName();
+    if (sPath.isEmpty())
+        return failure(DECODE_NO_FILE, QStringLiteral("No picture file was given."));
+    const QFileInfo info(sPath);
+    if (!info.exists())
+        return failure(DECODE_NO_FILE, QStringLiteral("The file \"%1\" does not exist.").arg(sPath));
+    if (!info.isFile())
+        return failure(DECODE_UNREADABLE, QStringLiteral("\"%1\" is not a picture file but a folder or device.").arg(sPath));
+    if (info.size() == 0)
+        return failure(DECODE_UNREADABLE, QStringLiteral("The file \"%1\" is empty.").arg(sName));
+
+    CSourceFile file(sPath, options.pCancel);
+    if (!file.isOpen())
+        return failure(DECODE_UNREADABLE,
+                       QStringLiteral("The file \"%1\" cannot be read: %2.").arg(sName, QString::fromLocal8Bit(std::strerror(errno))));
+
+    FREE_IMAGE_FORMAT fif = file.detect();
+    if (fif == FIF_UNKNOWN && FreeImage_GetFIFFromFilename(QFile::encodeName(sName).constData()) == FIF_RAW)
+        fif = FIF_RAW; // some raw formats carry no signature of their own
+    const char* pFormat = formatName(fif);
+    if (!pFormat) {
+        if (fif != FIF_UNKNOWN)
+            return failure(DECODE_UNKNOWN_FORMAT, QStringLiteral("\"%1\" is a %2 picture; this format is not supported.")
+                                                      .arg(sName, QString::fromLatin1(FreeImage_GetFormatFromFIF(fif))));
+        return failure(DECODE_UNKNOWN_FORMAT,
+                       QStringLiteral("\"%1\" is not a picture in a supported format (JPEG, PNG, BMP, GIF, TIFF, camera raw, HDR, EXR).")
+                           .arg(sName));
+    }
+    if (file.isCancelled())
+        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
+
+    // The size the header claims, before anything of that size is allocated.
+    int iWidth = 0;
+    int iHeight = 0;
+    if (fif == FIF_GIF) {
+        if (!readGifSize(file.file(), iWidth, iHeight))
+            return failure(DECODE_BROKEN, QStringLiteral("The GIF file \"%1\" is damaged: it holds no complete picture.").arg(sName));
+    } else {
+        BitmapPtr header(file.load(fif, FIF_LOAD_NOPIXELS));
+        if (!header) {
+            if (file.isCancelled())
+                return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
+            return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged: its header cannot be read.")
+                                              .arg(QLatin1String(pFormat), sName));
+        }
+        iWidth = int(FreeImage_GetWidth(header.get()));
+        iHeight = int(FreeImage_GetHeight(header.get()));
+    }
+    if (iWidth <= 0 || iHeight <= 0)
+        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged: it claims a picture of no size.")
+                                          .arg(QLatin1String(pFormat), sName));
+    if (iWidth > kMaxDecodeSide || iHeight > kMaxDecodeSide || qint64(iWidth) * iHeight > kMaxDecodePixels)
+        return failure(DECODE_TOO_LARGE,
+                       QStringLiteral("The picture \"%1\" is %2 x %3 pixels, too large to open: pictures up to %4 pixels on a "
+                                      "side and %5 megapixels are supported.")
+                           .arg(sName).arg(iWidth).arg(iHeight).arg(kMaxDecodeSide).arg(kMaxDecodePixels / 1000000));
+
+    int iFlags = 0;
+    if (fif == FIF_RAW)
+        iFlags = RAW_PREVIEW;
+    const int iFitLong = qMax(options.iFitWidth, options.iFitHeight);
+    if (fif == FIF_JPEG && options.bFastReduce && iFitLong > 0 && iFitLong < 65536)
+        iFlags |= iFitLong << 16; // the JPEG decoder scales by 1/2, 1/4 or 1/8, staying above this size
+
+    messages.clear();
+    BitmapPtr dib(file.load(fif, iFlags));
+    if (file.isCancelled())
+        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
+    QString sTruncation;
+    for (const QString& sMessage : qAsConst(messages))
+        if (isTruncationMessage(sMessage))
+            sTruncation = sMessage;
+    if (!dib || !FreeImage_HasPixels(dib.get()) || !sTruncation.isEmpty()) {
+        const QString sWhy = !sTruncation.isEmpty() ? sTruncation : messages.join(QStringLiteral("; "));
+        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged or incomplete and cannot be opened%3.")
+                                          .arg(QLatin1String(pFormat), sName, sWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(sWhy)));
+    }
+    const int iLoadedWidth = int(FreeImage_GetWidth(dib.get()));
+    const int iLoadedHeight = int(FreeImage_GetHeight(dib.get()));
+    if (iLoadedWidth > kMaxDecodeSide || iLoadedHeight > kMaxDecodeSide
+        || qint64(iLoadedWidth) * iLoadedHeight > kMaxDecodePixels)
+        return failure(DECODE_TOO_LARGE, QStringLiteral("The picture \"%1\" is too large to open.").arg(sName));
+
+    SDecodeResult result;
+    result.sFormat = QLatin1String(pFormat);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
+    result.bToneMapped = type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT;
+    const bool bGrey = FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK || type == FIT_UINT16;
+    QByteArray profile;
+    if (FIICCPROFILE* pProfile = FreeImage_GetICCProfile(dib.get()))
+        if (pProfile->data && pProfile->size > 0 && !(pProfile->flags & FIICC_COLOR_IS_CMYK) && !result.bToneMapped)
+            profile = QByteArray(static_cast<const char*>(pProfile->data), int(pProfile->size));
+    const int iOrientation = (fif == FIF_JPEG || fif == FIF_TIFF || fif == FIF_RAW) ? exifOrientation(dib.get()) : 1;
+
+    cv::Mat image = bgrFromBitmap(dib.get());
+    dib.reset();
+    if (image.empty())
+        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" holds a kind of picture that cannot be converted.")
+                                          .arg(QLatin1String(pFormat), sName));
+    if (file.isCancelled())
+        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
+
+    result.bProfileConverted = convertToSrgb(image, profile, bGrey, options.iIntent);
+    image = orient(image, iOrientation);
+
+    // The file's own size: the header's, except for camera raw, whose decoded picture is the
+    // embedded preview.
+    const bool bTurned = iOrientation >= 5;
+    const int iFullWidth = fif == FIF_RAW || fif == FIF_GIF ? iLoadedWidth : iWidth;
+    const int iFullHeight = fif == FIF_RAW || fif == FIF_GIF ? iLoadedHeight : iHeight;
+    result.iSourceWidth = bTurned ? iFullHeight : iFullWidth;
+    result.iSourceHeight = bTurned ? iFullWidth : iFullHeight;
+
+    if (options.iFitWidth > 0 && options.iFitHeight > 0
+        && (image.cols > options.iFitWidth || image.rows > options.iFitHeight)) {
+        const double dScale = qMin(double(options.iFitWidth) / image.cols, double(options.iFitHeight) / image.rows);
+        const cv::Size size(qMax(1, qRound(image.cols * dScale)), qMax(1, qRound(image.rows * dScale)));
+        cv::Mat reduced;
+        cv::resize(image, reduced, size, 0, 0, cv::INTER_AREA);
+        image = reduced;
+    }
+    result.image = image;
+    return result;
+}
+
+} // namespace
+
+SDecodeResult decodeImageFile(const QString& sPath, const SDecodeOptions& options)
+{
+    setUpLibraries();
+    QStringList messages;
+    QStringList* pOuter = t_pMessages;
+    t_pMessages = &messages;
+    SDecodeResult result;
+    try {
+        result = decode(sPath, options, messages);
+    } catch (const std::bad_alloc&) {
+        result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
+    } catch (const cv::Exception&) {
+        result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
+    }
+    t_pMessages = pOuter;
+    return result;
+}
+
+QString imageFileFormat(const QString& sPath)
+{
+    setUpLibraries();
+    if (!QFileInfo(sPath).isFile())
+        return QString();
+    CSourceFile file(sPath, nullptr);
+    if (!file.isOpen())
+        return QString();
+    const char* pFormat = formatName(file.detect());
+    return pFormat ? QString::fromLatin1(pFormat) : QString();
+}
+
+} // namespace Kelm

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+#include <atomic>
+
+namespace Kelm {
+
+// Result codes of decodeImageFile (and of the importer that uses it).
+enum EDecodeCode {
+    DECODE_OK = 0,
+    DECODE_NO_FILE = -1,       // no path, or the file does not exist
+    DECODE_UNREADABLE = -2,    // cannot be opened, or it is empty
+    DECODE_UNKNOWN_FORMAT = -3, // not a picture of an accepted format
+    DECODE_TOO_LARGE = -4,     // the header claims more than the limits below
+    DECODE_BROKEN = -5,        // truncated or corrupt picture data
+    DECODE_CANCELLED = -6,
+    DECODE_NO_MEMORY = -7
+};
+
+// Pictures whose header claims more are refused before any pixel memory is allocated.
+constexpr int kMaxDecodeSide = 30000;
+constexpr qint64 kMaxDecodePixels = 400000000;
+
+struct SDecodeOptions {
+    // Rendering intent for an embedded colour profile (0 perceptual, 1 relative colorimetric,
+    // 2 saturation, 3 absolute colorimetric); other values count as perceptual.
+    int iIntent = 0;
+    // Non-zero: the picture is reduced to fit within this size, aspect kept (never enlarged).
+    int iFitWidth = 0;
+    int iFitHeight = 0;
+    // With a fit size: a JPEG may be decoded at a reduced scale first (faster, same look).
+    bool bFastReduce = false;
+    // Polled while the file is read; when it turns true the decode ends with DECODE_CANCELLED.
+    const std::atomic<bool>* pCancel = nullptr;
+};
+
+struct SDecodeResult {
+    int iCode = DECODE_OK;
+    QString sMessage;
+    cv::Mat image;          // CV_8UC3, blue-green-red, upright
+    int iSourceWidth = 0;   // the upright size of the file's picture at full scale
+    int iSourceHeight = 0;
+    QString sFormat;        // "JPEG", "PNG", ...
+    bool bProfileConverted = false; // an embedded colour profile was converted to sRGB
+    bool bToneMapped = false;       // a floating-point picture was tone-mapped
+};
+
+// Decodes a picture file (JPEG, PNG, BMP, GIF, TIFF, camera raw through its embedded
+// preview, Radiance HDR, OpenEXR) into an upright 8-bit BGR picture in sRGB:
+// - the EXIF orientation of JPEG, TIFF and raw previews is applied;
+// - an embedded ICC profile is converted to sRGB with Little CMS (the given intent);
+// - floating-point pictures are tone-mapped with Drago's operator (gamma 2.2, exposure 0);
+// - every other depth (1/4/8-bit palette or grey, 16-bit grey or RGB(A), 32-bit) becomes
+//   8-bit BGR, alpha dropped.
+// The importer and the full-size reload of the saves both decode with it, so the preview
+// and a saved file show the same colours. Safe to call from several threads at once.
+SDecodeResult decodeImageFile(const QString& sPath, const SDecodeOptions& options = SDecodeOptions());
+
+// The file's format as decodeImageFile would read it ("JPEG", ...), or empty when the file is
+// not a picture of an accepted format. Reads only the start of the file.
+QString imageFileFormat(const QString& sPath);
+
+} // namespace Kelm
