@@ -832,6 +832,7 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
     // so nothing may be saved and the canvas must not go on showing the old one.
     m_sImagePath.clear();
     m_pColorBlotraViewWidget->loadImage();
+    m_pBasicViewWidget->setImage(QImage());
     setImageModified(false);
     resetNoImageState();
     m_pBasicViewWidget->stopWaiting();

@@ -144,6 +144,8 @@ private slots:
     {
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
+        w.openImagePath(samplePath(QStringLiteral("chelsea.png")));
+        finishImport();
         w.openImagePath(samplePath(QStringLiteral("rocket.jpg")));
         QString sShown;
         acceptNextMessage(&sShown);
@@ -158,6 +160,7 @@ private slots:
         QVERIFY(!w.m_pZoomSlider->isEnabled());
         QVERIFY(w.openfileBtn->isEnabled());
         QVERIFY(w.m_pColorBlotraViewWidget->getDisplayImage().isNull());
+        QVERIFY(w.m_pBasicViewWidget->image().isNull());
         QVERIFY(!w.m_bImageModified);
         QVERIFY(!w.m_pColorBlotraPanel->isEnabled());
     }

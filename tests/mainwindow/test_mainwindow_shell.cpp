@@ -82,6 +82,7 @@ private slots:
         QVERIFY(w.m_pBasicViewWidget->isHidden());
         QVERIFY(w.m_pRenderWidget->isHidden());
         QVERIFY(w.m_pCompareWidget->isHidden());
+        QVERIFY(!w.m_pCompareWidget->isWindow());
         QCOMPARE(w.m_pRenderWidget->size(), QSize(1, 1));
         QVERIFY(w.m_pDirScrollArea->isHidden());
         QVERIFY(w.bottomWidget->isHidden());
