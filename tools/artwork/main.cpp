@@ -72,9 +72,10 @@ bool writeReadme(const QString& sDir, QVector<Art::Entry> entries)
            "backgrounds are rounded cards on a fully transparent outside. Every picture has the exact size of the\n"
            "widget it decorates; file names are kept exactly as the program uses them, odd spellings included.\n\n"
         << "Marked with * (" << extras
-        << " pictures): our own names, for the disabled look of buttons whose style sheets name no\n"
-           "disabled picture, the end tags of the adjustment sliders and the slider handle of the\n"
-           "application style sheet. A form uses them with a `:disabled` rule (or an `image`) of its own.\n\n"
+        << " pictures): names of our own, not fixed by the program: the disabled look of buttons whose\n"
+           "style sheets name no disabled picture (a form uses them with a `:disabled` rule of its own), the\n"
+           "disabled slider handle of the application style sheet, and the end tags of the brightness,\n"
+           "contrast and saturation sliders (named by the selective-colour panel's form).\n\n"
            "| path | size | what it shows |\n|---|---|---|\n";
     for (const Art::Entry& e : entries) {
         QString role = e.role;

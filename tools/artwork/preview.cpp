@@ -5,6 +5,8 @@
 //   fennic_artwork_preview OUT_DIR [PHOTO]
 //   fennic_artwork_preview --show SECONDS [PHOTO]   (shows them on screen together, for a
 //                                                    screenshot of the real window shapes)
+//   fennic_artwork_preview --show-files SECONDS     (the plain file and message dialogs
+//                                                    under the style sheet)
 //
 // A look-at tool for whoever redraws the pictures; nothing else runs it.
 
@@ -17,6 +19,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -233,14 +237,14 @@ QWidget* selectivePanel()
     auto* tv = new QVBoxLayout(t0);
     tv->setContentsMargins(0, 6, 0, 0);
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/brightness.png"), QStringLiteral("0"),
-                            QStringLiteral("Advanced/Adjust/lowbrightnessslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highbrightnessslider_tag.png"), -100, 100, 20));
+                            QStringLiteral("Advanced/Adjust/brightness_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/brightness_right_tag.png"), -100, 100, 20));
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/contrast.png"), QStringLiteral("+12"),
-                            QStringLiteral("Advanced/Adjust/lowcontrastslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highcontrastslider_tag.png"), -100, 100, 12));
+                            QStringLiteral("Advanced/Adjust/contrast_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/contrast_right_tag.png"), -100, 100, 12));
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/satuation.png"), QStringLiteral("0"),
-                            QStringLiteral("Advanced/Adjust/lowsatuationslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highsatuationslider_tag.png"), -100, 100, 0));
+                            QStringLiteral("Advanced/Adjust/saturation_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/saturation_right_tag.png"), -100, 100, 0));
     adj->addTab(t0, QString());
     adj->addTab(new QWidget, QString());
     v->addWidget(adj);
@@ -589,6 +593,19 @@ int main(int argc, char** argv)
         app.setStyleSheet(QString::fromLatin1(qss.readAll()));
     const QStringList args = app.arguments();
     const bool bShow = args.size() > 2 && args[1] == QLatin1String("--show");
+    if (args.size() > 2 && args[1] == QLatin1String("--show-files")) {
+        QFileDialog files(nullptr, QStringLiteral("Open File"), QStringLiteral(FENNIC_SAMPLES_DIR),
+                          QStringLiteral("Images (*.jpg *.png);; JPEG files (*.jpg)"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setGeometry(40, 40, 760, 480);
+        files.show();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Replace the file?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.move(860, 60);
+        box.show();
+        QTimer::singleShot(int(args[2].toDouble() * 1000), &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     const QString out = args.size() > 1 ? args[1] : QStringLiteral(".");
     QImage photo(args.size() > 2 + (bShow ? 1 : 0) ? args[2 + (bShow ? 1 : 0)]
                                                     : QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
