@@ -572,6 +572,42 @@ QWidget* settingsMock()
     return d;
 }
 
+// The wait and save screens as the views draw them: the bar widened by 10 px, a wait frame
+// 10 px in, the text in the rest of the bar.
+QImage waitScreen()
+{
+    QImage out(720, 260, QImage::Format_RGB32);
+    out.fill(QColor(52, 52, 52));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QImage bar(kImg + QStringLiteral("WaitInfo/progressBackground.png"));
+    bar = bar.scaledToWidth(bar.width() + 10, Qt::FastTransformation);
+    const struct
+    {
+        const char* text;
+        int pt;
+        bool bold;
+        int frame;
+    } rows[] = {{"Save and Rendering ...", 15, true, 0}, {"Noise reducing ...", 13, true, 4},
+                {"Save and Rendering ...", 11, false, 8}};
+    int y = 20;
+    for (const auto& r : rows) {
+        const QImage frame(kImg + QStringLiteral("WaitInfo/%1.png").arg(r.frame + 1));
+        const int x = (out.width() - bar.width()) / 2;
+        p.drawImage(x, y, bar);
+        p.drawImage(x + 10, y + (bar.height() - frame.height()) / 2, frame);
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(r.pt);
+        f.setBold(r.bold);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(x + frame.width() + 10, y, bar.width() - frame.width() - 10, bar.height()), Qt::AlignCenter,
+                   QLatin1String(r.text));
+        y += bar.height() + 24;
+    }
+    return out;
+}
+
 bool shoot(QWidget* w, const QString& sFile)
 {
     w->show();
@@ -635,7 +671,7 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(out);
 
-    bool ok = true;
+    bool ok = waitScreen().save(out + QStringLiteral("/mock_wait.png"));
     QWidget* main = mainWindowMock(photo);
     main->resize(1400, 860);
     ok &= shoot(main, out + QStringLiteral("/mock_main.png"));
