@@ -316,12 +316,12 @@ void drawSelectivePanel(Sheet& sheet)
         const char* role;
     };
     const EndTag ends[] = {
-        {"lowbrightnessslider_tag.png", sunDim, 17, "Left end of a brightness slider: dim sun"},
-        {"highbrightnessslider_tag.png", sunBright, 22, "Right end of a brightness slider: bright sun"},
-        {"lowcontrastslider_tag.png", lowContrast, 19, "Left end of a contrast slider: faint half circle"},
-        {"highcontrastslider_tag.png", highContrast, 19, "Right end of a contrast slider: bold half circle"},
-        {"lowsatuationslider_tag.png", greyDrop, 20, "Left end of a saturation slider: grey drop"},
-        {"highsatuationslider_tag.png", colourDrop, 20, "Right end of a saturation slider: colourful drop"},
+        {"brightness_left_tag.png", sunDim, 17, "Left end of a brightness slider: dim sun"},
+        {"brightness_right_tag.png", sunBright, 22, "Right end of a brightness slider: bright sun"},
+        {"contrast_left_tag.png", lowContrast, 19, "Left end of a contrast slider: faint half circle"},
+        {"contrast_right_tag.png", highContrast, 19, "Right end of a contrast slider: bold half circle"},
+        {"saturation_left_tag.png", greyDrop, 20, "Left end of a saturation slider: grey drop"},
+        {"saturation_right_tag.png", colourDrop, 20, "Right end of a saturation slider: colourful drop"},
     };
     for (const EndTag& e : ends) {
         const Glyph g = e.glyph;
@@ -348,8 +348,12 @@ void drawSelectivePanel(Sheet& sheet)
         const Glyph g = c.glyph;
         const bool momentary = QLatin1String(c.name) == QLatin1String("all");
         // The reset button is not checkable; its "checked" picture is its pressed look.
-        const StateFile* states = kCheckable;
-        saveStates(sheet, QStringLiteral("Advanced/fxeffect/%1_").arg(QLatin1String(c.name)), states, 4,
+        static const StateFile kReset[] = {{State::Normal, "default", "", false},
+                                           {State::Hover, "hover", ", hover", false},
+                                           {State::Checked, "checked", ", pressed", false},
+                                           {State::Disabled, "disabled", ", disabled", true}};
+        saveStates(sheet, QStringLiteral("Advanced/fxeffect/%1_").arg(QLatin1String(c.name)),
+                   momentary ? kReset : kCheckable, 4,
                    [g, momentary](State s) {
                        return tileButton(41, 41, momentary && s == State::Checked ? State::Pressed : s, g, 24);
                    },

@@ -78,7 +78,7 @@ int progressBarWidth()
             widest = qMax(widest, fm.horizontalAdvance(QLatin1String(t)));
     }
     // Text room after widening: (w + 10) - frame - 10, plus some air on both sides.
-    const int frame = 32, air = 28;
+    const int frame = 32, air = 44;
     return qCeil(widest) + frame + air;
 }
 
@@ -88,7 +88,7 @@ QImage progressBar(int w)
     QImage img = newImage(w, h);
     QPainter p(&img);
     prepare(p);
-    roundRect(p, QRectF(0.5, 0.5, w - 1, h - 1), h / 2.0, QColor(22, 23, 25, 228), QColor(255, 255, 255, 44));
+    roundRect(p, QRectF(0.5, 0.5, w - 1, h - 1), 14, QColor(22, 23, 25, 228), QColor(255, 255, 255, 44));
     return img;
 }
 

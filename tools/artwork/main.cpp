@@ -65,16 +65,20 @@ bool writeReadme(const QString& sDir, QVector<Art::Entry> entries)
            "the project, run by hand: `build/bin/fennic_artwork`), which also writes this table and lists the\n"
            "files in `res/umbrix/umbrix.qrc`, one `<qresource prefix=\"/res/umbrix\">` block per folder. Change a\n"
            "drawing there and run it again; never edit the PNGs by hand. The effect and frame tiles of\n"
-           "`EffectIcon/` come from the effect renderer and are left alone.\n\n"
+           "`EffectIcon/` come from the effect renderer and are left alone. To judge them in place,\n"
+           "`build/bin/fennic_artwork_preview OUT_DIR` writes screenshots of a mock window, panels and dialogs\n"
+           "built from the compiled-in pictures and the application style sheet (`--show SECONDS` puts them on\n"
+           "screen, where the frameless dialogs take their real shapes).\n\n"
            "Look: a dark interface around the views' rgb(52, 52, 52); panels rgb(41, 42, 45), controls\n"
            "rgb(58, 59, 63) with a 1 px rim, light line-art icons, and one blue accent rgb(41, 151, 230) for what\n"
            "is chosen or pressed. Frameless dialogs take their outline from their background's alpha, so those\n"
            "backgrounds are rounded cards on a fully transparent outside. Every picture has the exact size of the\n"
            "widget it decorates; file names are kept exactly as the program uses them, odd spellings included.\n\n"
         << "Marked with * (" << extras
-        << " pictures): our own names, for the disabled look of buttons whose style sheets name no\n"
-           "disabled picture, the end tags of the adjustment sliders and the slider handle of the\n"
-           "application style sheet. A form uses them with a `:disabled` rule (or an `image`) of its own.\n\n"
+        << " pictures): names of our own, not fixed by the program: the disabled look of buttons whose\n"
+           "style sheets name no disabled picture (a form uses them with a `:disabled` rule of its own), the\n"
+           "disabled slider handle of the application style sheet, and the end tags of the brightness,\n"
+           "contrast and saturation sliders (named by the selective-colour panel's form).\n\n"
            "| path | size | what it shows |\n|---|---|---|\n";
     for (const Art::Entry& e : entries) {
         QString role = e.role;

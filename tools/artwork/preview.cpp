@@ -5,6 +5,8 @@
 //   fennic_artwork_preview OUT_DIR [PHOTO]
 //   fennic_artwork_preview --show SECONDS [PHOTO]   (shows them on screen together, for a
 //                                                    screenshot of the real window shapes)
+//   fennic_artwork_preview --show-files SECONDS     (the plain file and message dialogs
+//                                                    under the style sheet)
 //
 // A look-at tool for whoever redraws the pictures; nothing else runs it.
 
@@ -17,6 +19,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -233,14 +237,14 @@ QWidget* selectivePanel()
     auto* tv = new QVBoxLayout(t0);
     tv->setContentsMargins(0, 6, 0, 0);
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/brightness.png"), QStringLiteral("0"),
-                            QStringLiteral("Advanced/Adjust/lowbrightnessslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highbrightnessslider_tag.png"), -100, 100, 20));
+                            QStringLiteral("Advanced/Adjust/brightness_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/brightness_right_tag.png"), -100, 100, 20));
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/contrast.png"), QStringLiteral("+12"),
-                            QStringLiteral("Advanced/Adjust/lowcontrastslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highcontrastslider_tag.png"), -100, 100, 12));
+                            QStringLiteral("Advanced/Adjust/contrast_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/contrast_right_tag.png"), -100, 100, 12));
     tv->addWidget(sliderRow(QStringLiteral("Advanced/Adjust/satuation.png"), QStringLiteral("0"),
-                            QStringLiteral("Advanced/Adjust/lowsatuationslider_tag.png"),
-                            QStringLiteral("Advanced/Adjust/highsatuationslider_tag.png"), -100, 100, 0));
+                            QStringLiteral("Advanced/Adjust/saturation_left_tag.png"),
+                            QStringLiteral("Advanced/Adjust/saturation_right_tag.png"), -100, 100, 0));
     adj->addTab(t0, QString());
     adj->addTab(new QWidget, QString());
     v->addWidget(adj);
@@ -568,6 +572,42 @@ QWidget* settingsMock()
     return d;
 }
 
+// The wait and save screens as the views draw them: the bar widened by 10 px, a wait frame
+// 10 px in, the text in the rest of the bar.
+QImage waitScreen()
+{
+    QImage out(720, 260, QImage::Format_RGB32);
+    out.fill(QColor(52, 52, 52));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QImage bar(kImg + QStringLiteral("WaitInfo/progressBackground.png"));
+    bar = bar.scaledToWidth(bar.width() + 10, Qt::FastTransformation);
+    const struct
+    {
+        const char* text;
+        int pt;
+        bool bold;
+        int frame;
+    } rows[] = {{"Save and Rendering ...", 15, true, 0}, {"Noise reducing ...", 13, true, 4},
+                {"Save and Rendering ...", 11, false, 8}};
+    int y = 20;
+    for (const auto& r : rows) {
+        const QImage frame(kImg + QStringLiteral("WaitInfo/%1.png").arg(r.frame + 1));
+        const int x = (out.width() - bar.width()) / 2;
+        p.drawImage(x, y, bar);
+        p.drawImage(x + 10, y + (bar.height() - frame.height()) / 2, frame);
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSize(r.pt);
+        f.setBold(r.bold);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(x + frame.width() + 10, y, bar.width() - frame.width() - 10, bar.height()), Qt::AlignCenter,
+                   QLatin1String(r.text));
+        y += bar.height() + 24;
+    }
+    return out;
+}
+
 bool shoot(QWidget* w, const QString& sFile)
 {
     w->show();
@@ -589,6 +629,19 @@ int main(int argc, char** argv)
         app.setStyleSheet(QString::fromLatin1(qss.readAll()));
     const QStringList args = app.arguments();
     const bool bShow = args.size() > 2 && args[1] == QLatin1String("--show");
+    if (args.size() > 2 && args[1] == QLatin1String("--show-files")) {
+        QFileDialog files(nullptr, QStringLiteral("Open File"), QStringLiteral(FENNIC_SAMPLES_DIR),
+                          QStringLiteral("Images (*.jpg *.png);; JPEG files (*.jpg)"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setGeometry(40, 40, 760, 480);
+        files.show();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Question"), QStringLiteral("Replace the file?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.move(860, 60);
+        box.show();
+        QTimer::singleShot(int(args[2].toDouble() * 1000), &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     const QString out = args.size() > 1 ? args[1] : QStringLiteral(".");
     QImage photo(args.size() > 2 + (bShow ? 1 : 0) ? args[2 + (bShow ? 1 : 0)]
                                                     : QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
@@ -618,7 +671,7 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(out);
 
-    bool ok = true;
+    bool ok = waitScreen().save(out + QStringLiteral("/mock_wait.png"));
     QWidget* main = mainWindowMock(photo);
     main->resize(1400, 860);
     ok &= shoot(main, out + QStringLiteral("/mock_main.png"));
