@@ -25,10 +25,13 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 ActionLabel* g_pCurrentTile = nullptr;
 
@@ -436,7 +439,14 @@ void CMainWindow::readSettings()
     if (layout.typeId() == QMetaType::QByteArray)
         restoreState(layout.toByteArray());
     const bool bMaximized = SessionSettings::readBool(*settings, QStringLiteral("mainWindowMaximized"), false);
-    const QRect geometry = SessionSettings::readRect(*settings, QStringLiteral("mainWindowGeometry"), QRect(0, 0, 800, 600));
+    QRect geometry = SessionSettings::readRect(*settings, QStringLiteral("mainWindowGeometry"), QRect(0, 0, 800, 600));
+    // A place on a screen that is gone (another monitor set-up) would put the window out of reach.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool bOnAScreen = std::any_of(screens.cbegin(), screens.cend(), [&geometry](const QScreen* pScreen) {
+        return pScreen->availableGeometry().intersects(geometry);
+    });
+    if (!bOnAScreen && !screens.isEmpty())
+        geometry.moveTopLeft(screens.first()->availableGeometry().topLeft());
     if (bMaximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {

@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("window placed") << QVariantMap{{"mainWindowGeometry", QRect(100, 50, 1200, 800)},
                                                       {"mainWindowMaximized", false}}
                                        << 0 << 0 << 1 << false << QRect(100, 50, 1200, 800);
+        QTest::newRow("off every screen") << QVariantMap{{"mainWindowGeometry", QRect(9000, 7000, 1100, 720)}} << 0 << 0
+                                          << 1 << false << QRect(0, 0, 1100, 720);
         QTest::newRow("maximised") << QVariantMap{{"mainWindowGeometry", QRect(100, 50, 1200, 800)},
                                                   {"mainWindowMaximized", true}}
                                    << 0 << 0 << 1 << true << QRect();
