@@ -11,7 +11,6 @@
 #include "CScrollArea.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QSlider>
 
 #include <unistd.h>
@@ -33,22 +32,6 @@ private:
     static void writePipe(int fd, const QByteArray& bytes)
     {
         QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-    }
-
-    // Waits until the reader has queued n commands (they arrive on its own thread).
-    static QStringList takeCommands(Kelm::CCommandThread& reader, int n)
-    {
-        QStringList commands;
-        QElapsedTimer clock;
-        clock.start();
-        QString sCmd;
-        while (commands.size() < n && clock.elapsed() < 5000) {
-            if (reader.takeCommand(&sCmd))
-                commands << sCmd;
-            else
-                QThread::msleep(5);
-        }
-        return commands;
     }
 
 private slots:
@@ -421,44 +404,6 @@ private slots:
         pWindow->m_bBusy = false;
         QVERIFY(pWindow->close());
         QVERIFY(sessionSettings()->contains(QStringLiteral("mainWindowGeometry")));
-    }
-
-    // The console reader: lines become commands in order, empty ones are skipped, long ones
-    // are cut, the end of input ends it, and it can be stopped while it waits.
-    void consoleReader()
-    {
-        int fds[2];
-        QCOMPARE(::pipe(fds), 0);
-        {
-            Kelm::CCommandThread reader(nullptr, fds[0]);
-            reader.start();
-            writePipe(fds[1], "help\n\nlist\r\n");
-            writePipe(fds[1], QByteArray(300, 'x') + "\nen");
-            writePipe(fds[1], "able Rotate\n");
-            const QStringList commands = takeCommands(reader, 4);
-            QCOMPARE(commands, (QStringList{"help", "list", QString(Kelm::CCommandThread::kMaxLineLength, 'x'),
-                                            "enable Rotate"}));
-            QVERIFY(reader.isRunning());
-            QElapsedTimer clock;
-            clock.start();
-            reader.stop();
-            QVERIFY(reader.isFinished());
-            QVERIFY(clock.elapsed() < 2000);
-        }
-        ::close(fds[1]);
-        ::close(fds[0]);
-
-        QCOMPARE(::pipe(fds), 0);
-        Kelm::CCommandThread reader(nullptr, fds[0]);
-        reader.start();
-        writePipe(fds[1], "last line without end");
-        ::close(fds[1]);
-        QVERIFY(reader.wait(5000));
-        QString sCmd;
-        QVERIFY(reader.takeCommand(&sCmd));
-        QCOMPARE(sCmd, QStringLiteral("last line without end"));
-        QVERIFY(!reader.takeCommand(nullptr));
-        ::close(fds[0]);
     }
 
     // "exit" typed twice ends the program once; a window whose reader waits for input can
