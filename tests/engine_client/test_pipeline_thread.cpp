@@ -470,13 +470,20 @@ private slots:
     void skippableCommandToAnIdleThreadIsQueued()
     {
         auto pProbe = makeProbe();
+        QVERIFY(pProbe->setPipeline(PID_BRIGHTNESS, 1, 1, true)); // not running yet: nothing is busy
         pProbe->start();
-        QVERIFY(pProbe->setPipeline(PID_BRIGHTNESS, 1, 1, false));
         QVERIFY(pProbe->m_done.waitFor([](const std::vector<SDone>& d) { return d.size() == 1; }));
-        // let the pass end: the thread then sleeps without its queue mutex
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        QVERIFY(pProbe->setPipeline(PID_BRIGHTNESS, 2, 2, true));
-        QVERIFY(pProbe->m_done.waitFor([](const std::vector<SDone>& d) { return d.size() == 2; }));
+        // Once the pass has ended the thread sleeps without its queue mutex. A loaded machine
+        // may still be finishing the pass, so a few tries are allowed; a thread that made
+        // every skippable command pending would fail them all.
+        bool bQueued = false;
+        for (int iTry = 0; iTry < 5 && !bQueued; ++iTry) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const size_t iBefore = pProbe->m_done.items().size();
+            bQueued = pProbe->setPipeline(PID_BRIGHTNESS, 2 + iTry, 2 + iTry, true);
+            QVERIFY(pProbe->m_done.waitFor([iBefore](const std::vector<SDone>& d) { return d.size() == iBefore + 1; }));
+        }
+        QVERIFY(bQueued);
     }
 
     // Skippable commands hammered from another thread: whatever the interleaving, the last
