@@ -85,6 +85,37 @@ inline QString samplePath(const QString& sName)
     return QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(sName);
 }
 
+// Waits for the client's answer to the import that runs, and for a good picture also for
+// the fast-adjust preview that follows it; gives the imported picture (null on failure).
+inline QImage waitForImport(int iTimeoutMs = 30000)
+{
+    QSignalSpy imported(g_kelmClient, &Kelm::CKelmClient::updateImportImg);
+    QSignalSpy previewed(g_kelmClient, &Kelm::CKelmClient::updateBasicPreview);
+    if (!imported.wait(iTimeoutMs))
+        return QImage();
+    const QImage img = imported.first().at(1).value<QImage>();
+    if (!img.isNull() && previewed.isEmpty())
+        previewed.wait(iTimeoutMs);
+    return img;
+}
+
+// Lets every job of the client report before the next test builds its window, so that no
+// late answer reaches a window it was not meant for.
+inline void settleClient()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!Kelm::CKelmClient::isImporting() && !Kelm::CKelmClient::isIconLoading(), 30000);
+    QTest::qWait(50);
+}
+
+// A copy of a sample photo under another name (several tiles need several files).
+inline QString copyOfSample(const QTemporaryDir& dir, const QString& sSample, const QString& sName)
+{
+    const QString sPath = dir.filePath(sName);
+    if (!QFile::exists(sPath))
+        QFile::copy(samplePath(sSample), sPath);
+    return sPath;
+}
+
 // Drops the URLs onto the widget the way the window system delivers a drop.
 inline void dropUrls(QWidget* pTarget, const QList<QUrl>& urls)
 {

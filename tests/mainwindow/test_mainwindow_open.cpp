@@ -1,5 +1,5 @@
-// Opening pictures, dropped pictures in the strip, thumbnails and tile presses. The engine
-// client's answers are given by emitting its signals, as its workers would.
+// Opening pictures, dropped pictures in the strip, thumbnails and tile presses, with the
+// real engine client importing the sample photos.
 #include "MainWindowTestSupport.h"
 
 #include "ActionLabel.h"
@@ -22,19 +22,17 @@ namespace {
 
 const QVector<int> kClassicIds{75, 74, 73, 76, 11, 80, 14, 78, 27, 15, 79};
 
-QImage testPicture(int iWidth = 40, int iHeight = 30)
-{
-    QImage img(iWidth, iHeight, QImage::Format_RGB32);
-    img.fill(QColor(200, 120, 40));
-    return img;
-}
-
 QList<QUrl> localUrls(const QStringList& paths)
 {
     QList<QUrl> urls;
     for (const QString& sPath : paths)
         urls << QUrl::fromLocalFile(sPath);
     return urls;
+}
+
+double aspect(const QSize& size)
+{
+    return size.height() > 0 ? double(size.width()) / size.height() : 0.0;
 }
 
 } // namespace
@@ -45,6 +43,8 @@ class TestMainWindow : public QObject
 
 private:
     QTemporaryDir m_home;
+    QTemporaryDir m_files;
+    QString m_sBroken;
 
     static std::unique_ptr<CMainWindow> makeWindow()
     {
@@ -71,27 +71,36 @@ private:
         return tiles;
     }
 
-    // The client's answers to a good import: the picture, then the fast-adjust preview.
-    static void finishImport(const QImage& img = testPicture())
-    {
-        emit g_kelmClient->updateImportImg(-1, img);
-        emit g_kelmClient->updateBasicPreview(-2, img);
-    }
-
+    // Busy: controls off and the wait animation on; idle: controls on, a picture to save.
     static void checkBusy(CMainWindow& w, bool bBusy)
     {
         QCOMPARE(w.m_bBusy, bBusy);
         QCOMPARE(w.openfileBtn->isEnabled(), !bBusy);
+        QCOMPARE(w.saveBtn->isEnabled(), !bBusy);
         QCOMPARE(w.m_pAdjustmentWidget->isEnabled(), !bBusy);
         QCOMPARE(w.m_pBasicViewWidget->isWaiting(), bBusy);
+    }
+
+    // The running import ends with a picture on the canvas (its answer may already have
+    // come while a message box was up).
+    static void importSucceeds(CMainWindow& w)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!w.m_bBusy && !w.m_pBasicViewWidget->isWaiting(), 30000);
+        checkBusy(w, false);
+        QVERIFY(!w.m_pColorBlotraViewWidget->getDisplayImage().isNull());
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
+        QVERIFY(m_files.isValid());
         initEnvironment(m_home);
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        m_sBroken = m_files.filePath(QStringLiteral("broken.jpg"));
+        QFile broken(m_sBroken);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\xff\xd8\xff\xe0 this is not really a picture");
     }
 
     void init()
@@ -99,16 +108,22 @@ private slots:
         clearSettings();
     }
 
-    void openImagePathStartsTheImport()
+    void cleanup()
     {
-        {
-            auto settings = sessionSettings();
-            settings->setValue(QStringLiteral("lastloadimages"), QStringList{"/old/a.jpg"});
-        }
+        settleClient();
+    }
+
+    // The open flow to the engine's answer: busy while the import runs, the Classic effect
+    // tiles in the (still hidden) strip, the picture on the canvas afterwards.
+    void openingAPhoto()
+    {
+        sessionSettings()->setValue(QStringLiteral("lastloadimages"), QStringList{"/old/a.jpg"});
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
+        w.resize(1200, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QString sPhoto = samplePath(QStringLiteral("rocket.jpg"));
-        w.setImageModified(true);
         w.openImagePath(sPhoto);
 
         QCOMPARE(w.m_sImagePath, sPhoto);
@@ -117,7 +132,7 @@ private slots:
         QCOMPARE(w.m_iEffectCategory, 1);
         QCOMPARE(w.m_iNavState, 2);
         checkBusy(w, true);
-        QVERIFY(!w.saveBtn->isEnabled());
+        QCOMPARE(w.size(), w.minimumSize());
         const QList<CEffectThumnail*> tiles = effectTiles(w);
         QCOMPARE(tiles.size(), kClassicIds.size());
         QCOMPARE(w.m_pStripLayout->count(), kClassicIds.size() + 1);
@@ -128,28 +143,38 @@ private slots:
         QCOMPARE(w.m_pStripLayout->spacing(), 5);
         QVERIFY(w.m_pDirScrollArea->isHidden());
         QVERIFY(w.classicBtn->isChecked());
-        auto settings = sessionSettings();
-        QCOMPARE(settings->value(QStringLiteral("lastopenpath")).toString(), sPhoto);
-        QCOMPARE(settings->value(QStringLiteral("recentlyfileflag")).toBool(), false);
-        QVERIFY(settings->value(QStringLiteral("lastloadimages")).toStringList().isEmpty());
+        {
+            auto settings = sessionSettings();
+            QCOMPARE(settings->value(QStringLiteral("lastopenpath")).toString(), sPhoto);
+            QCOMPARE(settings->value(QStringLiteral("recentlyfileflag")).toBool(), false);
+            QVERIFY(settings->value(QStringLiteral("lastloadimages")).toStringList().isEmpty());
+        }
 
-        finishImport();
+        const QImage img = waitForImport();
+        QCOMPARE(img.size(), QSize(640, 427));
         checkBusy(w, false);
-        QVERIFY(w.saveBtn->isEnabled());
+        QCOMPARE(w.minimumSize(), QSize(1024, 700));
         QCOMPARE(w.m_sImagePath, sPhoto);
+        QVERIFY(!w.m_pColorBlotraViewWidget->getDisplayImage().isNull());
+        QVERIFY(w.m_pColorBlotraPanel->isEnabled());
+        QCOMPARE(w.m_pBasicViewWidget->image().size(), QSize(640, 427));
     }
 
-    // A failed import leaves no picture behind: nothing to save, the canvas blank.
+    // A file the engine cannot read: the message, then no picture at all rather than the
+    // old one under the new name.
     void failedImport()
     {
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
         w.openImagePath(samplePath(QStringLiteral("chelsea.png")));
-        finishImport();
-        w.openImagePath(samplePath(QStringLiteral("rocket.jpg")));
+        importSucceeds(w);
+        QVERIFY(!w.m_pColorBlotraViewWidget->getDisplayImage().isNull());
+        w.setImageModified(true);
+
         QString sShown;
         acceptNextMessage(&sShown);
-        emit g_kelmClient->updateImportImg(-1, QImage());
+        w.openImagePath(m_sBroken);
+        QVERIFY(waitForImport().isNull());
         QCOMPARE(sShown, QStringLiteral("Image cannot be loaded"));
         QVERIFY(!w.m_bBusy);
         QVERIFY(!w.m_pBasicViewWidget->isWaiting());
@@ -163,6 +188,11 @@ private slots:
         QVERIFY(w.m_pBasicViewWidget->image().isNull());
         QVERIFY(!w.m_bImageModified);
         QVERIFY(!w.m_pColorBlotraPanel->isEnabled());
+
+        // The next good picture brings everything back.
+        w.openImagePath(samplePath(QStringLiteral("coffee.png")));
+        importSucceeds(w);
+        QVERIFY(w.m_pColorBlotraPanel->isEnabled());
     }
 
     // The open button's dialog starts in the last place (else the Documents folder); a
@@ -203,8 +233,8 @@ private slots:
         QVERIFY(w.m_pIconTimer->isActive());
         if (choose) {
             QCOMPARE(w.m_sImagePath, sPhoto);
-            QVERIFY(w.m_bBusy);
             QCOMPARE(w.m_iCmdIdBase, 2000);
+            importSucceeds(w);
         } else {
             QVERIFY(w.m_sImagePath.isEmpty());
             QVERIFY(!w.m_bBusy);
@@ -222,15 +252,14 @@ private slots:
         const QString sJpg = samplePath(QStringLiteral("rocket.jpg"));
         const QString sPng = samplePath(QStringLiteral("chelsea.png"));
         const QString sRaw = QStringLiteral("/photos/camera/IMG_0001.NEF");
+        const QString sOdd = copyOfSample(m_files, QStringLiteral("coffee.png"), QStringLiteral("Grüne Wiese 2.PNG"));
         QTest::newRow("one file") << localUrls({sJpg}) << QStringList{sJpg} << 3;
         QTest::newRow("two files") << localUrls({sJpg, sPng}) << QStringList{sJpg, sPng} << 2;
         QTest::newRow("picture, text, web address, raw")
             << (localUrls({sJpg, QStringLiteral("/tmp/notes.txt")}) << QUrl(QStringLiteral("https://example.com/a.jpg"))
                                                                      << QUrl::fromLocalFile(sRaw))
             << QStringList{sJpg, sRaw} << 2;
-        QTest::newRow("path with spaces and umlauts")
-            << localUrls({QStringLiteral("/home/user/Bilder/Grüne Wiese.jpeg")})
-            << QStringList{QStringLiteral("/home/user/Bilder/Grüne Wiese.jpeg")} << 3;
+        QTest::newRow("blank and umlaut in the name") << localUrls({sOdd}) << QStringList{sOdd} << 3;
         QTest::newRow("only unsupported") << (localUrls({QStringLiteral("/tmp/notes.txt")})
                                               << QUrl(QStringLiteral("ftp://example.com/b.png")))
                                           << QStringList() << 0;
@@ -269,8 +298,7 @@ private slots:
         QVERIFY(!w.m_pDirScrollArea->isHidden());
         QVERIFY(!w.bottomWidget->isHidden());
         QCOMPARE(sessionSettings()->value(QStringLiteral("lastloadimages")).toStringList(), listed);
-        finishImport();
-        checkBusy(w, false);
+        importSucceeds(w);
     }
 
     void dropsThatAreRefused()
@@ -288,7 +316,7 @@ private slots:
         QCOMPARE(sShown, QStringLiteral("Image is being processed, please wait ..."));
         QCOMPARE(w.m_imageList, QStringList{sJpg});
 
-        finishImport();
+        importSucceeds(w);
         sShown.clear();
         acceptNextMessage(&sShown);
         dropUrls(w.m_pBasicViewWidget, localUrls({sPng, sJpg}));
@@ -303,7 +331,7 @@ private slots:
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
         w.openImagePath(samplePath(QStringLiteral("rocket.jpg")));
-        finishImport();
+        importSucceeds(w);
         const QStringList paths{samplePath(QStringLiteral("chelsea.png")), samplePath(QStringLiteral("coffee.png"))};
         dropUrls(w.m_pBasicViewWidget, localUrls(paths));
         QVERIFY(!w.m_bBusy);
@@ -325,50 +353,58 @@ private slots:
         QVERIFY(w.m_imageList.isEmpty());
         QVERIFY(!g_pCurrentTile);
         QVERIFY(sessionSettings()->value(QStringLiteral("lastloadimages")).toStringList().isEmpty());
+        importSucceeds(w);
     }
 
-    // Thumbnails are asked one per tick; each answer reaches the tile of its list entry, and
+    // Thumbnails are fetched one at a time by the timer; each answer reaches the tile of its
+    // list entry wherever it sits, a file the engine cannot read leaves its tile empty, and
     // answers of an earlier command-id range are ignored.
     void thumbnails()
     {
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
-        const QStringList first{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg")};
-        dropUrls(w.m_pBasicViewWidget, localUrls(first));
-        finishImport();
-        const int iOldBase = w.m_iCmdIdBase;
-        w.iconTimerLoop();
-        QCOMPARE(w.m_iconQueue, QStringList{first.at(1)});
-        w.iconTimerLoop();
-        QVERIFY(w.m_iconQueue.isEmpty());
-
-        // A new open advances the range; the pictures dropped now follow the effect tiles.
         w.openImagePath(samplePath(QStringLiteral("rocket.jpg")));
-        finishImport();
-        const QStringList second{QStringLiteral("/p/c.jpg"), QStringLiteral("/p/d.jpg"), QStringLiteral("/p/e.jpg"),
-                                 QStringLiteral("/p/f.jpg")};
-        dropUrls(w.m_pBasicViewWidget, localUrls(second));
-        const int iBase = w.m_iCmdIdBase;
-        QVERIFY(iBase != iOldBase);
+        importSucceeds(w);
+        const int iOldBase = w.m_iCmdIdBase;
+        w.openImagePath(samplePath(QStringLiteral("chelsea.png")));
+        importSucceeds(w);
+        QVERIFY(w.m_iCmdIdBase != iOldBase);
+
+        const QStringList dropped{samplePath(QStringLiteral("hubble_deep_field.jpg")), m_sBroken,
+                                  samplePath(QStringLiteral("astronaut.png")), samplePath(QStringLiteral("coffee.png"))};
+        dropUrls(w.m_pBasicViewWidget, localUrls(dropped));
         const QList<ActionLabel*> tiles = imageTiles(w);
         QCOMPARE(tiles.size(), 4);
+        QVERIFY(!w.m_bBusy);
+        QSignalSpy answers(g_kelmClient, &Kelm::CKelmClient::updateIcon);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 4, 30000);
+        QVERIFY(w.m_iconQueue.isEmpty());
+        for (const QList<QVariant>& answer : std::as_const(answers))
+            QVERIFY(w.isCurrentThumbnailId(answer.at(0).toInt()));
 
-        emit g_kelmClient->updateIcon(iOldBase + 1, testPicture(), 0, 40, 30);
+        const QVector<QSize> fileSizes{QSize(1000, 872), QSize(), QSize(512, 512), QSize(600, 400)};
+        for (int i = 0; i < 4; ++i) {
+            const QImage img = tiles.at(i)->image();
+            QVERIFY(tiles.at(i)->isLoaded());
+            if (fileSizes.at(i).isEmpty()) {
+                QVERIFY(img.isNull());
+                continue;
+            }
+            QVERIFY2(!img.isNull(), qPrintable(dropped.at(i)));
+            QVERIFY(img.width() <= 500 && img.height() <= 500);
+            QVERIFY(qAbs(aspect(img.size()) - aspect(fileSizes.at(i))) < 0.02);
+            QVERIFY(tiles.at(i)->thumbnail().width() <= 50 && tiles.at(i)->thumbnail().height() <= 50);
+        }
+
+        // A late answer of the earlier range for entry 2 changes nothing.
+        QImage marker(7, 7, QImage::Format_RGB32);
+        marker.fill(Qt::red);
+        emit g_kelmClient->updateIcon(iOldBase + 2, marker, 0, 7, 7);
+        QVERIFY(tiles.at(2)->image().size() != QSize(7, 7));
+        // Nor does an answer for an entry the list does not have.
+        emit g_kelmClient->updateIcon(w.m_iCmdIdBase + 9, marker, 0, 7, 7);
         for (ActionLabel* pTile : tiles)
-            QVERIFY(pTile->image().isNull());
-
-        emit g_kelmClient->updateIcon(iBase + 3, testPicture(500, 250), 0, 4000, 2000);
-        QCOMPARE(tiles.at(3)->image().size(), QSize(500, 250));
-        QCOMPARE(tiles.at(3)->thumbnail().size(), QSize(50, 25));
-        QVERIFY(tiles.at(2)->image().isNull());
-
-        emit g_kelmClient->updateIcon(iBase + 0, testPicture(), -3, 0, 0);
-        QVERIFY(tiles.at(0)->image().isNull());
-        QVERIFY(tiles.at(0)->isLoaded());
-
-        emit g_kelmClient->updateIcon(iBase + 9, testPicture(), 0, 40, 30);
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(tiles.at(i)->image().isNull());
+            QVERIFY(pTile->image().size() != QSize(7, 7));
     }
 
     // Pressing a picture tile makes it the working picture (not while an import runs).
@@ -376,15 +412,16 @@ private slots:
     {
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
-        const QStringList paths{QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.jpg"), QStringLiteral("/p/c.jpg")};
+        const QStringList paths{samplePath(QStringLiteral("rocket.jpg")), samplePath(QStringLiteral("chelsea.png")),
+                                samplePath(QStringLiteral("coffee.png"))};
         dropUrls(w.m_pBasicViewWidget, localUrls(paths));
         const QList<ActionLabel*> tiles = imageTiles(w);
 
         QTest::mouseClick(tiles.at(2), Qt::LeftButton);
         QCOMPARE(w.m_sImagePath, paths.at(0));
         QCOMPARE(g_pCurrentTile, tiles.at(0));
+        importSucceeds(w);
 
-        finishImport();
         QTest::mouseClick(tiles.at(2), Qt::RightButton);
         QVERIFY(!w.m_bBusy);
         QTest::mouseClick(tiles.at(2), Qt::LeftButton);
@@ -395,14 +432,15 @@ private slots:
         QVERIFY(tiles.at(0)->isNormalState());
         QCOMPARE(w.m_iNavState, 1);
         QCOMPARE(w.m_iCmdIdBase, 1000);
+        QCOMPARE(waitForImport().size(), QSize(600, 400));
+        QVERIFY(!w.m_bBusy);
 
-        finishImport();
         QTest::mouseClick(tiles.at(1), Qt::LeftButton);
         QCOMPARE(w.m_iNavState, 0);
-        finishImport();
+        importSucceeds(w);
         QTest::mouseClick(tiles.at(0), Qt::LeftButton);
         QCOMPARE(w.m_iNavState, 2);
-        finishImport();
+        importSucceeds(w);
         QCOMPARE(w.m_selection.size(), 1);
     }
 
@@ -413,30 +451,36 @@ private slots:
         w.resize(1100, 760);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QStringList paths;
-        for (int i = 0; i < 40; ++i)
-            paths << QStringLiteral("/p/%1.jpg").arg(i);
+        QStringList paths{samplePath(QStringLiteral("chelsea.png"))};
+        for (int i = 1; i < 40; ++i)
+            paths << m_files.filePath(QStringLiteral("missing%1.jpg").arg(i));
         dropUrls(w.m_pBasicViewWidget, localUrls(paths));
-        finishImport();
+        importSucceeds(w);
         QScrollBar* pBar = w.m_pDirScrollArea->horizontalScrollBar();
         QTRY_VERIFY(pBar->isVisible());
         QVERIFY(pBar->maximum() > 200);
+        // The arrows follow the scroll position on the ticks when no thumbnail is loading.
+        QTRY_VERIFY_WITH_TIMEOUT(w.m_iconQueue.isEmpty() && !Kelm::CKelmClient::isIconLoading(), 30000);
 
         w.iconTimerLoop();
         QVERIFY(w.m_pDirScrollArea->leftButton()->isVisible());
         QVERIFY(!w.m_pDirScrollArea->leftButton()->isEnabled());
 
-        w.m_pDirScrollArea->onLeftBtnClicked();
         pBar->setValue(50);
         w.onMoveToLeft();
         QCOMPARE(pBar->value(), 0);
-
         pBar->setValue(pBar->maximum() - 30);
         w.onMoveToRight();
         QCOMPARE(pBar->value(), pBar->maximum());
         pBar->setValue(100);
         w.onMoveToRight();
         QCOMPARE(pBar->value(), 170);
+        // Holding an arrow keeps scrolling until the end stops it.
+        pBar->setValue(140);
+        w.iconTimerLoop();
+        QTest::mousePress(w.m_pDirScrollArea->leftButton(), Qt::LeftButton);
+        QTRY_COMPARE(pBar->value(), 0);
+        QTest::mouseRelease(w.m_pDirScrollArea->leftButton(), Qt::LeftButton);
     }
 };
 
