@@ -73,9 +73,15 @@ unsigned DLL_CALLCONV readProc(void* pBuffer, unsigned uSize, unsigned uCount, f
     auto* pSource = static_cast<SSource*>(handle);
     if (pSource->pCancel && pSource->pCancel->load()) {
         pSource->bCancelled = true;
+        std::memset(pBuffer, 0, size_t(uSize) * uCount);
         return 0;
     }
-    return unsigned(std::fread(pBuffer, uSize, uCount, pSource->pFile));
+    const size_t uRead = std::fread(pBuffer, uSize, uCount, pSource->pFile);
+    // Past the end the buffer reads as zeros: the EXR reader does not look at the count and
+    // would otherwise parse stale bytes for ever; zeros end its header.
+    if (uRead < uCount && uSize > 0)
+        std::memset(static_cast<char*>(pBuffer) + uRead * uSize, 0, (uCount - uRead) * size_t(uSize));
+    return unsigned(uRead);
 }
 
 unsigned DLL_CALLCONV writeProc(void*, unsigned, unsigned, fi_handle) { return 0; }
@@ -151,6 +157,36 @@ bool readGifSize(FILE* pFile, int& iWidth, int& iHeight)
             if (std::fseek(pFile, iLength, SEEK_CUR) != 0)
                 return false;
     }
+}
+
+qint32 le32(const uchar* p) { return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24)); }
+
+// The BMP decoder fills what a cut-off file lacks with nothing in particular: an uncompressed
+// BMP must hold all its rows.
+bool bmpRowsMissing(FILE* pFile, qint64 iFileSize)
+{
+    std::fseek(pFile, 0, SEEK_SET);
+    uchar header[34] = {};
+    const size_t uHeader = std::fread(header, 1, sizeof header, pFile);
+    if (uHeader < 26 || (le32(header + 14) != 12 && uHeader < sizeof header))
+        return true;
+    const qint64 iOffset = quint32(le32(header + 10));
+    const qint32 iInfoSize = le32(header + 14);
+    qint64 iWidth = 0, iHeight = 0, iBits = 0, iCompression = 0;
+    if (iInfoSize == 12) {
+        iWidth = le16(header + 18);
+        iHeight = le16(header + 20);
+        iBits = le16(header + 24);
+    } else {
+        iWidth = le32(header + 18);
+        iHeight = le32(header + 22);
+        iBits = le16(header + 28);
+        iCompression = le32(header + 30);
+    }
+    if (iCompression != 0 && iCompression != 3 && iCompression != 6)
+        return false; // run-length data: its decoder stops at the end of the file by itself
+    const qint64 iRowBytes = (qAbs(iWidth) * iBits + 31) / 32 * 4;
+    return iOffset + iRowBytes * qAbs(iHeight) > iFileSize;
 }
 
 // The 8-bit BGR copy of a FreeImage picture of any type. FreeImage keeps rows bottom up.
@@ -292,7 +328,8 @@ int exifOrientation(FIBITMAP* pDib)
 bool isTruncationMessage(const QString& sMessage)
 {
     static const char* const kSigns[] = { "Premature end", "premature end", "Not enough image data", "Read error",
-                                          "Corrupt", "corrupt", "truncated", "Truncated", "unexpected end", "Unexpected end" };
+                                          "Corrupt", "corrupt", "truncated", "Truncated", "unexpected end", "Unexpected end",
+                                          "incomplete", "invalid data" };
     for (const char* pSign : kSigns)
         if (sMessage.contains(QLatin1String(pSign)))
             return true;
@@ -392,6 +429,8 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
         iWidth = int(FreeImage_GetWidth(header.get()));
         iHeight = int(FreeImage_GetHeight(header.get()));
     }
+    if (fif == FIF_BMP && bmpRowsMissing(file.file(), info.size()))
+        return failure(DECODE_BROKEN, QStringLiteral("The BMP file \"%1\" is incomplete: it ends before the last row of the picture.").arg(sName));
     if (iWidth <= 0 || iHeight <= 0)
         return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged: it claims a picture of no size.")
                                           .arg(QLatin1String(pFormat), sName));
