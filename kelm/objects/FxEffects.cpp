@@ -140,10 +140,10 @@ cv::Mat screenLayer(const cv::Mat& src, const cv::Mat& light, F fn)
 // Bright parts of a picture, blurred: the glow of a bloom.
 cv::Mat glowOf(const cv::Mat& src, double dSigma, int iThreshold)
 {
-    cv::Mat small = reduced(src, 600);
     const Curve lift = curveThrough({ { 0, 0 }, { iThreshold, 0 }, { 255, 255 } });
     cv::Mat lut(1, 256, CV_8UC1, const_cast<uchar*>(lift.data()));
-    cv::LUT(small, lut, small);
+    cv::Mat small;
+    cv::LUT(reduced(src, 600), lut, small);
     const double dScale = double(small.cols) / src.cols;
     cv::GaussianBlur(small, small, cv::Size(0, 0), std::max(0.5, dSigma * dScale));
     cv::Mat out;
@@ -451,14 +451,17 @@ cv::Mat yellowWash(const SCtx& c) { return colourWash(c, 20, 215, 245, 200); }
 
 cv::Mat glowstick(const SCtx& c)
 {
-    const cv::Mat small = reduced(c.src, 1000);
+    // Edges found at no more than the preview's scale, their strength per design pixel.
+    double dScale = 1.0;
+    const cv::Mat small = reduced(c.src, int(std::ceil(std::max(c.size.width, c.size.height) / std::max(1.0, c.u))), &dScale);
+    const double uSmall = c.u * dScale;
     cv::Mat luma = lumaPicture(small);
-    cv::GaussianBlur(luma, luma, cv::Size(0, 0), 1.2 * small.cols / std::max(1, c.size.width) * c.u + 0.5);
+    cv::GaussianBlur(luma, luma, cv::Size(0, 0), std::max(0.4, 1.2 * uSmall));
     cv::Mat gx, gy, mag;
     cv::Sobel(luma, gx, CV_16S, 1, 0);
     cv::Sobel(luma, gy, CV_16S, 0, 1);
-    cv::convertScaleAbs(gx, gx);
-    cv::convertScaleAbs(gy, gy);
+    cv::convertScaleAbs(gx, gx, uSmall);
+    cv::convertScaleAbs(gy, gy, uSmall);
     cv::addWeighted(gx, 1.0, gy, 1.0, 0, mag);
     cv::Mat edges;
     cv::resize(mag, edges, c.size, 0, 0, cv::INTER_LINEAR);
@@ -892,18 +895,19 @@ cv::Mat comicBook(const SCtx& c)
     const cv::Mat luma = lumaPicture(c.src);
     const cv::Mat lines = inkLines(luma, c.u, 1.2, 2);
     const cv::Mat tone = wideBlur(luma, 2.0 * c.u);
-    const double cell = std::max(3.0, 7.0 * c.u);
+    const double cell = 7.0 * c.u;
     const double ca = std::cos(M_PI / 4), sa = std::sin(M_PI / 4);
     return mapRows(c.src, [&](int y, const uchar*, uchar* d) {
         const uchar* l = lines.ptr<uchar>(y);
         const uchar* t = tone.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, d += 3) {
             // Halftone dots on a 45 degree grid: darker tone, larger dot.
-            const double u = (x * ca + y * sa) / cell, v = (-x * sa + y * ca) / cell;
+            const double px = x + 0.5, py = y + 0.5;
+            const double u = (px * ca + py * sa) / cell, v = (-px * sa + py * ca) / cell;
             const double fu = u - std::floor(u) - 0.5, fv = v - std::floor(v) - 0.5;
             const double r = std::sqrt((255 - t[x]) / 255.0) * 0.62;
             const double dist = std::sqrt(fu * fu + fv * fv);
-            const int dot = clampByte(int((dist - r) * cell * 110 + 128)); // soft-edged dot
+            const int dot = clampByte(int((dist - r) * cell * 255 + 128)); // a dot smoothed over one pixel
             const int v8 = mul255(t[x] > 235 ? 255 : dot, 255 - l[x]);
             d[0] = d[1] = d[2] = uchar(v8);
         }

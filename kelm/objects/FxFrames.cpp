@@ -187,7 +187,7 @@ void memory(SLayer& l)
 {
     // The picture fades into white towards an oval edge.
     l.colour.setTo(cv::Scalar(250, 252, 255));
-    const CRadial oval(l.size, [](double d) { return std::clamp((d - 0.45) / 0.45, 0.0, 1.0); }, 1.0);
+    const CRadial oval(l.size, [](double d) { return std::clamp((d - 0.35) / 0.45, 0.0, 1.0); }, 1.0);
     for (int y = 0; y < l.size.height; ++y) {
         uchar* o = l.opacity.ptr<uchar>(y);
         for (int x = 0; x < l.size.width; ++x) {
@@ -259,18 +259,20 @@ void stamp(SLayer& l)
 void matrix(SLayer& l)
 {
     // The picture breaks up into square tiles towards the edges.
-    const int cell = l.px(0.035), gap = std::max(1, cell / 8), band = l.px(0.16);
+    const double cell = l.s / 28.0, band = l.s * 0.16;
+    const double gap = std::max(1.0, cell / 8);
     l.colour.setTo(cv::Scalar(0, 0, 0));
     for (int y = 0; y < l.size.height; ++y) {
         uchar* o = l.opacity.ptr<uchar>(y);
-        const int cy = y / cell, iy = y % cell;
+        const int cy = int(y / cell);
+        const bool gapY = y - cy * cell < gap;
         for (int x = 0; x < l.size.width; ++x) {
-            const int cx = x / cell, ix = x % cell;
-            const int ccx = cx * cell + cell / 2, ccy = cy * cell + cell / 2;
-            const int dist = std::min({ ccx, ccy, l.size.width - 1 - ccx, l.size.height - 1 - ccy });
-            const int keep = clampByte(dist * 255 / std::max(1, band)); // chance a tile stays
+            const int cx = int(x / cell);
+            const double ccx = (cx + 0.5) * cell, ccy = (cy + 0.5) * cell;
+            const double dist = std::min({ ccx, ccy, l.size.width - ccx, l.size.height - ccy });
+            const int keep = clampByte(int(dist * 255 / band)); // chance a tile stays
             const bool tileKept = int(hash3(unsigned(cx), unsigned(cy), 13u) >> 24) < keep;
-            const bool inGap = ix < gap || iy < gap;
+            const bool inGap = gapY || x - cx * cell < gap;
             o[x] = uchar(dist >= band ? 0 : (!tileKept ? 255 : (inGap ? 255 : 0)));
         }
     }
@@ -502,7 +504,17 @@ void video(SLayer& l)
     const cv::Point dot(tl.x + l.px(0.05), tl.y + l.px(0.055));
     cv::circle(l.colour, dot, l.px(0.02), cv::Scalar(30, 30, 235), cv::FILLED, cv::LINE_AA);
     cv::circle(ink, dot, l.px(0.02), cv::Scalar(255), cv::FILLED, cv::LINE_AA);
-    l.opacity = ink;
+    // The viewfinder darkens towards its corners; the marks stay on top.
+    const CRadial dim(l.size, [](double d) { return std::clamp((d - 0.3) / 0.7, 0.0, 1.0) * 0.5; }, 1.0);
+    eachPixel(l, [&](int x, int y, int, ESide, uchar* c, uchar& o) {
+        const int a = ink.at<uchar>(y, x), v = std::min(255, dim.at(x, y));
+        if (a < v) {
+            c[0] = uchar(mul255(c[0], a * 255 / v));
+            c[1] = uchar(mul255(c[1], a * 255 / v));
+            c[2] = uchar(mul255(c[2], a * 255 / v));
+        }
+        o = uchar(std::max(a, v));
+    });
 }
 
 void box(SLayer& l)
@@ -604,6 +616,8 @@ cv::Mat framedPicture(int iId, const cv::Mat& src)
     case 18: {
         // The picture fills the print's window, cut to its shape.
         const cv::Rect window = instantWindow(size) & cv::Rect(cv::Point(), size);
+        if (window.empty())
+            return src;
         const double dScale = std::max(double(window.width) / size.width, double(window.height) / size.height);
         const cv::Size scaled(std::max(window.width, int(std::ceil(size.width * dScale))), std::max(window.height, int(std::ceil(size.height * dScale))));
         cv::Mat resized;
