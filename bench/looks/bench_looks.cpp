@@ -35,27 +35,30 @@ double msOf(const std::function<void()>& f)
 }
 
 struct STiming {
-    double dFirst;
-    double dMedian;
+    double dFirst;  // the first run
+    double dMedian; // the median of the runs after it
+    double dBlur;   // the median of the reference blurs run between them
 };
 
-STiming measure(int iRuns, const std::function<void()>& f)
+double median(std::vector<double> v)
 {
-    const double dFirst = msOf(f);
-    std::vector<double> times;
-    for (int i = 0; i < iRuns; ++i)
-        times.push_back(msOf(f));
-    std::nth_element(times.begin(), times.begin() + iRuns / 2, times.end());
-    return { dFirst, times[size_t(iRuns / 2)] };
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
-// The reference: one blur into a new picture.
-double reference(const cv::Mat& picture)
+// Runs f, then iRuns times the reference blur and f by turns, so that both see the same load.
+STiming measure(int iRuns, const cv::Mat& picture, const std::function<void()>& f)
 {
-    return measure(41, [&] {
-        cv::Mat blurred;
-        cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 3.0);
-    }).dMedian;
+    const double dFirst = msOf(f);
+    std::vector<double> looks, blurs;
+    for (int i = 0; i < iRuns; ++i) {
+        blurs.push_back(msOf([&] {
+            cv::Mat blurred;
+            cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 3.0);
+        }));
+        looks.push_back(msOf(f));
+    }
+    return { dFirst, median(looks), median(blurs) };
 }
 
 } // namespace
@@ -75,7 +78,7 @@ int main(int argc, char** argv)
     cv::resize(decoded.image, big, cv::Size(int(decoded.image.cols * dScale + 0.5), int(decoded.image.rows * dScale + 0.5)), 0, 0, cv::INTER_CUBIC);
     const cv::Mat picture = big(cv::Rect((big.cols - 2000) / 2, (big.rows - 900) / 2, 2000, 900)).clone();
 
-    const int iRuns = 15;
+    const int iRuns = 21;
     std::printf("picture 2000 x 900, %d threads; times in ms, ratios to the blur of the same run\n\n", cv::getNumThreads());
 
     // The layer pipeline, brightness, contrast and saturation set; every run really renders
@@ -92,23 +95,23 @@ int main(int argc, char** argv)
     dynamic_cast<CAlgorithmGlobalValue*>(pManager->findObject(QStringLiteral("AlgorithmGlobal_Saturation")))->setValue(30);
     CBaseObject* pBegin = pManager->findObject(QStringLiteral("AlgorithmGlobalBegin"));
     int iTurn = 0;
-    const double dRefLayer = reference(picture);
-    const STiming layer = measure(41, [&] {
+    const STiming layer = measure(41, picture, [&] {
         pBrightness->setEnabled(false);
         pBrightness->setValue(20 + (iTurn++ % 2));
         pBrightness->setEnabled(true);
         pBegin->execute(true);
     });
     std::printf("%-32s %8s %8s %8s %8s  %s\n", "render", "first", "median", "blur", "ratio", "target");
-    std::printf("%-32s %8.2f %8.2f %8.2f %8.2f  <= 0.5 %s\n", "brightness+contrast+saturation", layer.dFirst, layer.dMedian, dRefLayer,
-                layer.dMedian / dRefLayer, layer.dMedian / dRefLayer <= 0.5 ? "ok" : "OVER");
+    const double dLayerRatio = layer.dMedian / layer.dBlur;
+    std::printf("%-32s %8.2f %8.2f %8.2f %8.2f  <= 0.5 %s\n", "brightness+contrast+saturation", layer.dFirst, layer.dMedian, layer.dBlur,
+                dLayerRatio, dLayerRatio <= 0.5 ? "ok" : "OVER");
     Kelm_ReleaseBase(pBase);
 
     int iOver = 0;
     double dWorst = 0;
     auto run = [&](const char* pKind, const Looks::SLookInfo& info, const std::function<cv::Mat(const cv::Mat&)>& look) {
-        const double dRef = reference(picture);
-        const STiming t = measure(iRuns, [&] { look(picture); });
+        const STiming t = measure(iRuns, picture, [&] { look(picture); });
+        const double dRef = t.dBlur;
         const double dRatio = t.dMedian / dRef;
         dWorst = std::max(dWorst, dRatio);
         iOver += dRatio > 5.0 ? 1 : 0;

@@ -122,17 +122,27 @@ cv::Mat spotLayer(cv::Size size, const std::vector<SSpot>& spots, double dSoftne
 }
 
 // Screens a light layer over the picture (after a pass of the picture through fn).
-template <typename F>
-cv::Mat screenLayer(const cv::Mat& src, const cv::Mat& light, F fn)
+// Screens a light layer over the picture, after an optional tone curve and vignette.
+cv::Mat screenLayer(const cv::Mat& src, const cv::Mat& light, const Curve* pCurve = nullptr, const CRadial* pVignette = nullptr)
 {
     return mapRows(src, [&](int y, const uchar* s, uchar* d) {
         const uchar* l = light.ptr<uchar>(y);
-        for (int x = 0; x < src.cols; ++x, s += 3, d += 3, l += 3) {
-            uchar t[3] = { s[0], s[1], s[2] };
-            fn(x, y, t);
-            d[0] = uchar(screen255(t[0], l[0]));
-            d[1] = uchar(screen255(t[1], l[1]));
-            d[2] = uchar(screen255(t[2], l[2]));
+        const int n = src.cols * 3;
+        std::vector<quint16> vignetteRow(pVignette ? size_t(n) : 0);
+        if (pVignette)
+            pVignette->fillRow(y, vignetteRow.data());
+        if (pCurve) {
+            for (int i = 0; i < n; ++i)
+                d[i] = (*pCurve)[s[i]];
+            s = d;
+        }
+        if (pVignette) {
+            const quint16* v = vignetteRow.data();
+            for (int i = 0; i < n; ++i)
+                d[i] = uchar(screen255((s[i] * v[i]) >> 8, l[i]));
+        } else {
+            for (int i = 0; i < n; ++i)
+                d[i] = uchar(screen255(s[i], l[i]));
         }
     });
 }
@@ -251,31 +261,39 @@ cv::Mat briteSpotz(const SCtx& c)
         }
         return spotLayer(c.size, spots, 0.006);
     });
-    return screenLayer(c.src, light, [](int, int, uchar* t) {
-        for (int k = 0; k < 3; ++k)
-            t[k] = uchar(clampByte(int(t[k]) * 235 / 255 + 8));
-    });
+    const Curve soften = curveThrough({ { 0, 8 }, { 255, 243 } });
+    return screenLayer(c.src, light, &soften);
 }
 
 cv::Mat hotFudge(const SCtx& c)
 {
-    const auto map = gradientOf({ { 0, 8, 14, 30 }, { 90, 30, 60, 110 }, { 170, 90, 140, 200 }, { 255, 215, 240, 255 } });
-    return gradientMap(grade(c.src, all3(sCurve(0.25)), 1.0), map, 60);
+    // Dark chocolate in the shadows, caramel in the middle, vanilla cream in the lights.
+    const auto map = gradientOf({ { 0, 10, 18, 40 }, { 70, 30, 60, 120 }, { 150, 70, 130, 205 }, { 215, 175, 220, 245 }, { 255, 215, 240, 255 } });
+    return gradientMap(grade(c.src, all3(curveThrough({ { 0, 0 }, { 70, 50 }, { 180, 200 }, { 255, 255 } })), 1.0), map, 70);
 }
 
 cv::Mat straightInk(const SCtx& c)
 {
+    // Black pen lines and solid black shadows over light, flat colour.
     const cv::Mat luma = lumaPicture(c.src);
-    const cv::Mat lines = inkLines(luma, c.u, 1.0, 3);
-    const Curve flat = curveOf([](double v) { return std::round(v * 4.0) / 4.0 * 0.75 + 0.25; });
-    const cv::Mat colour = grade(wideBlur(c.src, 1.5 * c.u), all3(flat), 0.8);
-    return mapRows(colour, [&](int y, const uchar* s, uchar* d) {
+    const cv::Mat lines = inkLines(luma, c.u, 0.9, 0);
+    const cv::Mat flat = wideBlur(c.src, 2.5 * c.u);
+    const cv::Mat flatGrey = lumaPicture(flat);
+    return mapRows(flat, [&](int y, const uchar* s, uchar* d) {
         const uchar* l = lines.ptr<uchar>(y);
-        for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
-            const int keep = 255 - l[x];
-            d[0] = uchar(mul255(s[0], keep));
-            d[1] = uchar(mul255(s[1], keep));
-            d[2] = uchar(mul255(s[2], keep));
+        const uchar* g = luma.ptr<uchar>(y);
+        const uchar* f = flatGrey.ptr<uchar>(y);
+        const int iBytes = c.size.width * 3;
+        std::vector<uchar> keep(static_cast<size_t>(iBytes)), grey(static_cast<size_t>(iBytes));
+        for (int x = 0; x < c.size.width; ++x) {
+            // Lines, and ink where the picture is darkest.
+            const uchar k = uchar(mul255(255 - l[x], clampByte((int(g[x]) - 28) * 12)));
+            keep[size_t(3 * x)] = keep[size_t(3 * x + 1)] = keep[size_t(3 * x + 2)] = k;
+            grey[size_t(3 * x)] = grey[size_t(3 * x + 1)] = grey[size_t(3 * x + 2)] = f[x];
+        }
+        for (int i = 0; i < iBytes; ++i) {
+            const int colour = clampByte(grey[size_t(i)] + (s[i] - grey[size_t(i)]) * 3 / 2);
+            d[i] = uchar(mul255(screen255(colour, 110), keep[size_t(i)]));
         }
     });
 }
@@ -290,14 +308,12 @@ cv::Mat centigrade(const SCtx& c)
 
 cv::Mat oldGlow(const SCtx& c)
 {
-    const cv::Mat g = grade(c.src, rgb(levels(25, 200), levels(20, 230), levels(30, 250)), 0.55);
-    const cv::Mat glow = glowOf(g, 18.0 * c.u, 110);
-    const CRadial vig = vignette(c.size, 0.45);
-    return screenLayer(g, glow, [&](int x, int y, uchar* t) {
-        const int v = vig.at(x, y);
-        for (int k = 0; k < 3; ++k)
-            t[k] = uchar(t[k] * v >> 8);
-    });
+    const cv::Mat g = grade(c.src, rgb(curveThrough({ { 0, 20 }, { 128, 95 }, { 255, 190 } }), curveThrough({ { 0, 20 }, { 128, 120 }, { 255, 230 } }),
+                                       curveThrough({ { 0, 30 }, { 128, 160 }, { 255, 255 } })),
+                            0.6);
+    const cv::Mat glow = glowOf(g, 20.0 * c.u, 50);
+    const CRadial vig = vignette(c.size, 0.5);
+    return screenLayer(g, glow, nullptr, &vig);
 }
 
 // ---- Lomo ----
@@ -345,11 +361,7 @@ cv::Mat sepiaGlow(const SCtx& c)
     const cv::Mat toned = gradientMap(c.src, sepia, 0);
     const cv::Mat glow = glowOf(toned, 16.0 * c.u, 120);
     const CRadial vig = vignette(c.size, 0.55);
-    return screenLayer(toned, glow, [&](int x, int y, uchar* t) {
-        const int v = vig.at(x, y);
-        for (int k = 0; k < 3; ++k)
-            t[k] = uchar(t[k] * v >> 8);
-    });
+    return screenLayer(toned, glow, nullptr, &vig);
 }
 
 cv::Mat sunset(const SCtx& c)
@@ -376,9 +388,9 @@ cv::Mat maldives(const SCtx& c)
 
 cv::Mat virginia(const SCtx& c)
 {
-    return grade(c.src, rgb(levels(50, 205), curveThrough({ { 0, 45 }, { 128, 150 }, { 255, 240 } }),
-                            curveThrough({ { 0, 35 }, { 128, 155 }, { 255, 252 } })),
-                 0.7);
+    // Soft pastel: teal in the shadows, blush pink in the lights.
+    const auto map = gradientOf({ { 0, 90, 70, 20 }, { 110, 150, 155, 110 }, { 190, 200, 195, 245 }, { 255, 240, 238, 255 } });
+    return gradientMap(grade(c.src, all3(curveThrough({ { 0, 40 }, { 128, 145 }, { 255, 245 } })), 0.8), map, 110);
 }
 
 cv::Mat purple(const SCtx& c)
@@ -404,9 +416,10 @@ cv::Mat lomo(const SCtx& c)
 
 cv::Mat walden(const SCtx& c)
 {
-    return grade(c.src, rgb(curveThrough({ { 0, 60 }, { 128, 140 }, { 255, 225 } }), curveThrough({ { 0, 40 }, { 128, 160 }, { 255, 252 } }),
-                            curveThrough({ { 0, 40 }, { 128, 165 }, { 255, 255 } })),
-                 0.85);
+    // Bright and washed out, yellow lights over bluish lifted blacks.
+    return grade(c.src, rgb(curveThrough({ { 0, 80 }, { 128, 130 }, { 255, 190 } }), curveThrough({ { 0, 55 }, { 128, 175 }, { 255, 250 } }),
+                            curveThrough({ { 0, 50 }, { 128, 180 }, { 255, 255 } })),
+                 0.8);
 }
 
 cv::Mat sutro(const SCtx& c)
@@ -426,21 +439,20 @@ cv::Mat sutro(const SCtx& c)
 
 cv::Mat sparta(const SCtx& c)
 {
+    // Gritty bronze: hard contrast, crushed blacks, little colour, sharpened detail.
     const cv::Mat base = wideBlur(c.src, 8.0 * c.u);
-    const Curve bronzeB = curveThrough({ { 0, 0 }, { 128, 85 }, { 255, 200 } });
-    const Curve bronzeG = curveThrough({ { 0, 5 }, { 128, 115 }, { 255, 235 } });
-    const Curve bronzeR = curveThrough({ { 0, 15 }, { 128, 150 }, { 255, 255 } });
+    const auto bronze = gradientOf({ { 0, 0, 0, 0 }, { 60, 15, 30, 50 }, { 150, 70, 120, 160 }, { 230, 170, 215, 240 }, { 255, 220, 245, 255 } });
     return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* b = base.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3, b += 3) {
             int v[3];
             for (int k = 0; k < 3; ++k)
-                v[k] = clampByte(s[k] + ((int(s[k]) - int(b[k])) * 300 >> 8)); // grit
+                v[k] = clampByte(s[k] + ((int(s[k]) - int(b[k])) * 400 >> 8)); // grit
             const int grey = (v[0] * 29 + v[1] * 150 + v[2] * 77) >> 8;
-            const int hard = clampByte(128 + (grey - 128) * 330 / 256);
-            d[0] = uchar(lerp255(bronzeB[size_t(hard)], v[0], 50));
-            d[1] = uchar(lerp255(bronzeG[size_t(hard)], v[1], 50));
-            d[2] = uchar(lerp255(bronzeR[size_t(hard)], v[2], 50));
+            const int hard = clampByte(128 + (grey - 128) * 360 / 256);
+            const cv::Vec3b& t = bronze[size_t(hard)];
+            for (int k = 0; k < 3; ++k)
+                d[k] = uchar(lerp255(t[k], clampByte(hard + (v[k] - grey)), 60));
         }
     });
 }
@@ -451,51 +463,68 @@ cv::Mat yellowWash(const SCtx& c) { return colourWash(c, 20, 215, 245, 200); }
 
 cv::Mat glowstick(const SCtx& c)
 {
-    // Edges found at no more than the preview's scale, their strength per design pixel.
+    // Neon tubes along the edges, in the picture's own hues pushed to full colour, glowing
+    // over a darkened picture. Edges are found on a copy at half the design scale (or the
+    // picture itself when it is smaller), their strength taken per design pixel.
     double dScale = 1.0;
-    const cv::Mat small = reduced(c.src, int(std::ceil(std::max(c.size.width, c.size.height) / std::max(1.0, c.u))), &dScale);
+    const int iLong = std::max(c.size.width, c.size.height);
+    const cv::Mat small = reduced(c.src, std::max(1, int(std::ceil(iLong / c.u / 2.0))), &dScale);
     const double uSmall = c.u * dScale;
     cv::Mat luma = lumaPicture(small);
     cv::GaussianBlur(luma, luma, cv::Size(0, 0), std::max(0.4, 1.2 * uSmall));
-    cv::Mat gx, gy, mag;
+    cv::Mat gx, gy;
     cv::Sobel(luma, gx, CV_16S, 1, 0);
     cv::Sobel(luma, gy, CV_16S, 0, 1);
-    cv::convertScaleAbs(gx, gx, uSmall);
-    cv::convertScaleAbs(gy, gy, uSmall);
-    cv::addWeighted(gx, 1.0, gy, 1.0, 0, mag);
+    cv::Mat mag(luma.size(), CV_8UC1);
+    const int iGain = int(std::lround(256 * uSmall));
+    for (int y = 0; y < mag.rows; ++y) {
+        const short* a = gx.ptr<short>(y);
+        const short* b = gy.ptr<short>(y);
+        uchar* m = mag.ptr<uchar>(y);
+        for (int x = 0; x < mag.cols; ++x)
+            m[x] = uchar(clampByte(((std::abs(a[x]) + std::abs(b[x])) * iGain) >> 8));
+    }
     cv::Mat edges;
     cv::resize(mag, edges, c.size, 0, 0, cv::INTER_LINEAR);
     const cv::Mat halo = wideBlur(edges, 6.0 * c.u);
-    const cv::Mat hueSource = wideBlur(c.src, 3.0 * c.u);
-    return mapRows(hueSource, [&](int y, const uchar* s, uchar* d) {
+    // The neon colour varies slowly: made on a quarter-size copy.
+    const cv::Mat tiny = reduced(c.src, std::max(1, int(iLong / c.u / 4.0))); // the same design size at every scale
+    const cv::Mat neonTiny = mapPixels(tiny, [](int, int, const uchar* s, uchar* d) {
+        const int mx = std::max({ s[0], s[1], s[2] }), mn = std::min({ s[0], s[1], s[2] });
+        for (int k = 0; k < 3; ++k)
+            d[k] = uchar(mx == mn ? (k == 1 ? 255 : 80) : clampByte((s[k] - mn) * 255 / (mx - mn) + 40));
+    });
+    cv::Mat neon;
+    cv::resize(neonTiny, neon, c.size, 0, 0, cv::INTER_LINEAR);
+    return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* e = edges.ptr<uchar>(y);
         const uchar* h = halo.ptr<uchar>(y);
-        for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
-            // The picture's own hue, pushed to neon.
-            const int mx = std::max({ s[0], s[1], s[2] }), mn = std::min({ s[0], s[1], s[2] });
-            int neon[3];
-            for (int k = 0; k < 3; ++k)
-                neon[k] = mx == mn ? (k == 1 ? 255 : 80) : clampByte((s[k] - mn) * 255 / (mx - mn) + 40);
-            const int line = clampByte(e[x] * 3 - 40), glow = clampByte(h[x] * 4);
-            for (int k = 0; k < 3; ++k)
-                d[k] = uchar(clampByte(mul255(s[k], 30) + mul255(neon[k], glow) * 3 / 4 + mul255(screen255(neon[k], 120), line)));
+        const uchar* n = neon.ptr<uchar>(y);
+        const int iBytes = c.size.width * 3;
+        std::vector<uchar> line(static_cast<size_t>(iBytes)), glow(static_cast<size_t>(iBytes));
+        for (int x = 0; x < c.size.width; ++x) {
+            line[size_t(3 * x)] = line[size_t(3 * x + 1)] = line[size_t(3 * x + 2)] = uchar(clampByte(e[x] * 3 - 40));
+            glow[size_t(3 * x)] = glow[size_t(3 * x + 1)] = glow[size_t(3 * x + 2)] = uchar(clampByte(h[x] * 4));
         }
+        for (int i = 0; i < iBytes; ++i)
+            d[i] = uchar(clampByte(mul255(s[i], 30) + mul255(n[i], glow[size_t(i)]) * 3 / 4 + mul255(screen255(n[i], 120), line[size_t(i)])));
     });
 }
 
 cv::Mat sunlightSpots(const SCtx& c)
 {
-    const cv::Mat dapple = cachedLayer(71, c.size, [&] { return fractalNoise(c.size, 160.0 * c.u, 3, 71); });
-    const Curve sun = curveThrough({ { 0, 0 }, { 140, 0 }, { 175, 255 }, { 255, 255 } });
-    const Curve shade = curveThrough({ { 0, 255 }, { 95, 255 }, { 120, 0 }, { 255, 0 } });
+    // Light falling through leaves: soft warm patches of sun, and shade between them.
+    const cv::Mat dapple = cachedLayer(71, c.size, [&] { return wideBlur(fractalNoise(c.size, 110.0 * c.u, 3, 71), 14.0 * c.u); });
+    const Curve sun = curveThrough({ { 0, 0 }, { 135, 0 }, { 185, 230 }, { 255, 255 } });
+    const Curve shade = curveThrough({ { 0, 200 }, { 90, 150 }, { 135, 0 }, { 255, 0 } });
     return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* p = dapple.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
-            const int lit = sun[p[x]] * 3 / 4, dark = shade[p[x]] / 2;
-            const int warmth[3] = { 150, 225, 255 };
+            const int lit = sun[p[x]] * 2 / 3, dark = shade[p[x]] / 2;
+            const int warmth[3] = { 120, 215, 255 };
             for (int k = 0; k < 3; ++k) {
                 const int v = lerp255(s[k], screen255(s[k], warmth[k]), lit);
-                d[k] = uchar(lerp255(v, mul255(v, 150), dark));
+                d[k] = uchar(lerp255(v, mul255(v, 140), dark));
             }
         }
     });
@@ -556,10 +585,7 @@ cv::Mat dynamicLight(const SCtx& c)
         return out;
     });
     const Curve punch = curveThrough({ { 0, 0 }, { 64, 45 }, { 192, 210 }, { 255, 255 } });
-    return screenLayer(c.src, rays, [&](int, int, uchar* t) {
-        for (int k = 0; k < 3; ++k)
-            t[k] = punch[t[k]];
-    });
+    return screenLayer(c.src, rays, &punch);
 }
 
 cv::Mat sunlightRing(const SCtx& c)
@@ -589,7 +615,7 @@ cv::Mat sunlightRing(const SCtx& c)
         cv::resize(layer, out, c.size, 0, 0, cv::INTER_LINEAR);
         return out;
     });
-    return screenLayer(c.src, flare, [](int, int, uchar*) {});
+    return screenLayer(c.src, flare);
 }
 
 cv::Mat warmYellow(const SCtx& c)
@@ -628,14 +654,15 @@ cv::Mat agedMarks(const SCtx& c, unsigned uSeed, int iScratches)
 
 cv::Mat ancient(const SCtx& c)
 {
-    const auto tone = gradientOf({ { 0, 10, 18, 28 }, { 120, 55, 90, 125 }, { 255, 160, 205, 230 } });
-    const cv::Mat marks = agedMarks(c, 21, 14);
-    const CRadial vig = vignette(c.size, 0.7, 0.1);
+    // An old brown print: faded tones, stains, scratches and dust, dark corners.
+    const auto tone = gradientOf({ { 0, 15, 25, 40 }, { 128, 80, 115, 150 }, { 255, 190, 225, 240 } });
+    const cv::Mat marks = agedMarks(c, 21, 18);
+    const CRadial vig = vignette(c.size, 0.55, 0.2);
     return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* m = marks.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
-            const cv::Vec3b& t = tone[size_t(lumaOf(s))];
-            const int keep = mul255(255 - m[x], vig.at(x, y) * 255 >> 8);
+            const cv::Vec3b& t = tone[size_t(clampByte(lumaOf(s) * 200 / 255 + 30))];
+            const int keep = mul255(255 - m[x] * 2 / 3, std::min(255, vig.at(x, y)));
             for (int k = 0; k < 3; ++k)
                 d[k] = uchar(mul255(t[k], keep));
         }
@@ -670,7 +697,7 @@ cv::Mat concreteWall(const SCtx& c)
             }
         return out;
     });
-    return onSurface(grade(c.src, all3(identityCurve()), 0.45), texture, cv::Vec3b(235, 240, 240), 120);
+    return onSurface(grade(c.src, all3(identityCurve()), 0.45), texture, cv::Vec3b(235, 240, 240), 60);
 }
 
 cv::Mat ricePaper(const SCtx& c)
@@ -723,7 +750,7 @@ cv::Mat oldWall(const SCtx& c)
         return out;
     });
     const cv::Mat g = grade(c.src, rgb(curveThrough({ { 0, 30 }, { 255, 215 } }), curveThrough({ { 0, 30 }, { 255, 235 } }), curveThrough({ { 0, 35 }, { 255, 245 } })), 0.6);
-    return onSurface(g, wall, cv::Vec3b(200, 230, 245), 140);
+    return onSurface(g, wall, cv::Vec3b(200, 230, 245), 70);
 }
 
 cv::Mat seventies(const SCtx& c)
@@ -742,17 +769,18 @@ cv::Mat seventies(const SCtx& c)
 
 cv::Mat rusty(const SCtx& c)
 {
-    const cv::Mat rust = cachedLayer(50, c.size, [&] { return fractalNoise(c.size, 70.0 * c.u, 6, 50); });
+    // Patches of rust eating into a rust-tinted picture.
+    const cv::Mat rust = cachedLayer(50, c.size, [&] { return fractalNoise(c.size, 45.0 * c.u, 6, 50); });
     const cv::Mat g = grade(c.src, all3(sCurve(0.2)), 0.7);
-    const Curve cover = curveThrough({ { 0, 0 }, { 115, 0 }, { 160, 220 }, { 255, 255 } });
+    const Curve cover = curveThrough({ { 0, 0 }, { 140, 0 }, { 185, 230 }, { 255, 255 } });
     return mapRows(g, [&](int y, const uchar* s, uchar* d) {
         const uchar* r = rust.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
             const int n = r[x], a = cover[size_t(n)];
-            const int shade = 60 + n / 2; // rust from dark brown to orange
-            const int rc[3] = { mul255(shade, 40), mul255(shade, 110), mul255(shade, 255) };
+            const int shade = 70 + n / 2; // rust from dark brown to orange
+            const int rc[3] = { mul255(shade, 35), mul255(shade, 105), mul255(shade, 255) };
             for (int k = 0; k < 3; ++k) {
-                const int tinted = mul255(s[k], k == 2 ? 255 : (k == 1 ? 200 : 150));
+                const int tinted = mul255(s[k], k == 2 ? 255 : (k == 1 ? 205 : 160));
                 d[k] = uchar(lerp255(tinted, mul255(rc[k], 150 + s[k] * 105 / 255), a));
             }
         }
@@ -761,21 +789,23 @@ cv::Mat rusty(const SCtx& c)
 
 cv::Mat smoke(const SCtx& c)
 {
+    // Drifting grey smoke over a dimmed, faded picture.
     const cv::Mat wisps = cachedLayer(48, c.size, [&] {
-        cv::Mat n = fractalNoise(c.size, 220.0 * c.u, 5, 48);
-        const Curve shape = curveThrough({ { 0, 0 }, { 110, 10 }, { 170, 200 }, { 255, 255 } });
+        cv::Mat n = fractalNoise(c.size, 260.0 * c.u, 6, 48);
+        const Curve shape = curveThrough({ { 0, 0 }, { 95, 0 }, { 160, 150 }, { 230, 235 }, { 255, 245 } });
         cv::Mat lut(1, 256, CV_8UC1, const_cast<uchar*>(shape.data()));
-        cv::LUT(n, lut, n);
-        return n;
+        cv::Mat out;
+        cv::LUT(n, lut, out);
+        return out;
     });
-    const cv::Mat g = grade(c.src, all3(curveThrough({ { 0, 0 }, { 128, 100 }, { 255, 215 } })), 0.5);
+    const cv::Mat g = grade(c.src, all3(curveThrough({ { 0, 0 }, { 128, 95 }, { 255, 205 } })), 0.45);
     return mapRows(g, [&](int y, const uchar* s, uchar* d) {
         const uchar* w = wisps.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
             const int a = w[x] * 3 / 4;
-            d[0] = uchar(lerp255(s[0], 228, a));
-            d[1] = uchar(lerp255(s[1], 222, a));
-            d[2] = uchar(lerp255(s[2], 215, a));
+            d[0] = uchar(lerp255(s[0], 205, a));
+            d[1] = uchar(lerp255(s[1], 200, a));
+            d[2] = uchar(lerp255(s[2], 196, a));
         }
     });
 }
@@ -798,33 +828,40 @@ cv::Mat maskMelon(const SCtx& c)
 
 cv::Mat scratchyPencil(const SCtx& c)
 {
+    // Coloured pencil on white paper: outlines, and diagonal strokes in the picture's colours
+    // that crowd where it is dark (cross-hatched where it is darkest).
     const cv::Mat luma = lumaPicture(c.src);
     const cv::Mat soft = wideBlur(luma, 5.0 * c.u);
+    const cv::Mat tone = wideBlur(c.src, 1.5 * c.u);
     const cv::Mat hatch = cachedLayer(33, c.size, [&] {
-        // Diagonal strokes: values constant along one diagonal, varying across it and slowly along it.
-        cv::Mat out(c.size, CV_8UC1);
-        const double w = 2.2 * c.u;
-        for (int y = 0; y < c.size.height; ++y)
-            for (int x = 0; x < c.size.width; ++x) {
-                const unsigned lane = unsigned(std::floor((x + y) / w));
-                const unsigned seg = unsigned(std::floor((x - y + 100000) / (60.0 * c.u)));
-                out.at<uchar>(y, x) = uchar(hash3(lane, seg, 33) >> 24);
-            }
+        cv::Mat out(c.size, CV_8UC2);
+        const double w = 2.6 * c.u, len = 40.0 * c.u;
+        cv::parallel_for_(cv::Range(0, c.size.height), [&](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y)
+                for (int x = 0; x < c.size.width; ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    // Lane and segment numbers in design pixels, so every size gets the same strokes.
+                    const unsigned a = unsigned(std::floor((px + py) / w)), sa = unsigned(int(std::floor((px - py) / len)) + (1 << 20));
+                    const unsigned b = unsigned(int(std::floor((px - py) / w)) + (1 << 20)), sb = unsigned(std::floor((px + py) / len));
+                    out.at<cv::Vec2b>(y, x) = cv::Vec2b(uchar(hash3(a, sa, 33) >> 24), uchar(hash3(b, sb, 34) >> 24));
+                }
+        });
         return out;
     });
-    return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
+    return mapRows(tone, [&](int y, const uchar* s, uchar* d) {
         const uchar* l = luma.ptr<uchar>(y);
         const uchar* b = soft.ptr<uchar>(y);
         const uchar* h = hatch.ptr<uchar>(y);
-        for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
-            // Colour dodge of the luminance by its blurred negative: a pencil sketch.
-            const int sketch = std::min(255, int(l[x]) * 255 / std::max(1, 255 - (255 - b[x])) );
-            const int line = clampByte(255 - (255 - sketch) * 3);
-            const int shade = l[x] < h[x] ? 255 - (h[x] - l[x]) / 2 : 255; // strokes where it is dark
-            const int paper = mul255(line, shade);
+        for (int x = 0; x < c.size.width; ++x, s += 3, d += 3, h += 2) {
+            // Colour dodge of the luminance by its blurred negative: the outlines.
+            const int sketch = std::min(255, int(l[x]) * 255 / std::max(1, int(b[x])));
+            const int line = clampByte(255 - (255 - sketch) * 4);
+            const int dark = 255 - lumaOf(s);
+            const int stroke = std::max(clampByte((dark - h[0]) * 3), clampByte((dark - 110 - h[1]) * 3));
+            const int grey = lumaOf(s);
             for (int k = 0; k < 3; ++k) {
-                const int tint = clampByte(s[k] + (s[k] - l[x]) * 2 / 3 + 50);
-                d[k] = uchar(mul255(paper, screen255(tint, 60)));
+                const int pencil = clampByte(grey + (s[k] - grey) * 2 - 30);
+                d[k] = uchar(mul255(lerp255(250, pencil, stroke), line));
             }
         }
     });
@@ -893,9 +930,10 @@ cv::Mat grainyGreyScales(const SCtx& c)
 cv::Mat comicBook(const SCtx& c)
 {
     const cv::Mat luma = lumaPicture(c.src);
-    const cv::Mat lines = inkLines(luma, c.u, 1.2, 2);
+    const cv::Mat lines = inkLines(luma, c.u, 1.3, 1);
     const cv::Mat tone = wideBlur(luma, 2.0 * c.u);
-    const double cell = 7.0 * c.u;
+    const Curve paper = curveThrough({ { 0, 0 }, { 60, 40 }, { 150, 190 }, { 215, 255 }, { 255, 255 } }); // lighter mid-tones
+    const double cell = 6.0 * c.u;
     const double ca = std::cos(M_PI / 4), sa = std::sin(M_PI / 4);
     return mapRows(c.src, [&](int y, const uchar*, uchar* d) {
         const uchar* l = lines.ptr<uchar>(y);
@@ -905,10 +943,11 @@ cv::Mat comicBook(const SCtx& c)
             const double px = x + 0.5, py = y + 0.5;
             const double u = (px * ca + py * sa) / cell, v = (-px * sa + py * ca) / cell;
             const double fu = u - std::floor(u) - 0.5, fv = v - std::floor(v) - 0.5;
-            const double r = std::sqrt((255 - t[x]) / 255.0) * 0.62;
+            const int tv = paper[t[x]];
+            const double r = std::sqrt((255 - tv) / 255.0) * 0.66;
             const double dist = std::sqrt(fu * fu + fv * fv);
             const int dot = clampByte(int((dist - r) * cell * 255 + 128)); // a dot smoothed over one pixel
-            const int v8 = mul255(t[x] > 235 ? 255 : dot, 255 - l[x]);
+            const int v8 = mul255(tv == 255 ? 255 : dot, 255 - l[x]);
             d[0] = d[1] = d[2] = uchar(v8);
         }
     });
@@ -957,7 +996,7 @@ cv::Mat ruinedWall(const SCtx& c)
             for (int x = 0; x < small.width; ++x) {
                 const int chip = chips.at<uchar>(y, x);
                 // Channel 0: texture; channel 1: where the paint has fallen off (bare wall).
-                out.at<cv::Vec2b>(y, x) = cv::Vec2b(plaster.at<uchar>(y, x), uchar(clampByte((chip - 172) * 20)));
+                out.at<cv::Vec2b>(y, x) = cv::Vec2b(plaster.at<uchar>(y, x), uchar(clampByte((chip - 200) * 12)));
             }
         cv::RNG rng(8282);
         for (int i = 0; i < 12; ++i) {
@@ -978,7 +1017,7 @@ cv::Mat ruinedWall(const SCtx& c)
     return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* w = wall.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3, w += 2) {
-            const int painted = overlay255(tone[size_t(lumaOf(s))], clampByte(128 + (int(w[0]) - 128) * 3 / 2));
+            const int painted = overlay255(tone[size_t(lumaOf(s))], clampByte(128 + (int(w[0]) - 128) * 3 / 4));
             const int bare = clampByte(190 + (int(w[0]) - 128) / 2);
             d[0] = d[1] = d[2] = uchar(lerp255(painted, bare, w[1]));
         }

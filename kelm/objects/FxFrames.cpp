@@ -199,8 +199,8 @@ void memory(SLayer& l)
 
 void snapshot(SLayer& l)
 {
-    // A white print with a scalloped (deckled) edge on a dark table.
-    const int b = l.px(0.05), margin = l.px(0.018), r = l.px(0.012);
+    // An old cream print with a wide scalloped (deckled) edge, on a dark table.
+    const int b = l.px(0.075), margin = l.px(0.02), r = l.px(0.022);
     l.colour.setTo(cv::Scalar(40, 42, 45));
     l.opacity.setTo(255);
     cv::Mat print(l.size, CV_8UC1, cv::Scalar(0));
@@ -219,9 +219,9 @@ void snapshot(SLayer& l)
         uchar* c = l.colour.ptr<uchar>(y);
         for (int x = 0; x < l.size.width; ++x, c += 3) {
             const int a = p[x];
-            c[0] = uchar(lerp255(40, 238, a));
-            c[1] = uchar(lerp255(42, 244, a));
-            c[2] = uchar(lerp255(45, 246, a));
+            c[0] = uchar(lerp255(40, 205, a));
+            c[1] = uchar(lerp255(42, 232, a));
+            c[2] = uchar(lerp255(45, 242, a));
         }
     }
     roundedRect(l.opacity, inset(l.size, b), 0, cv::Scalar(0));
@@ -230,7 +230,7 @@ void snapshot(SLayer& l)
 void stamp(SLayer& l)
 {
     // White paper with perforations along the edge, showing a dark ground through the holes.
-    const int margin = l.px(0.055), r = l.px(0.014);
+    const int margin = l.px(0.075), r = l.px(0.02);
     l.colour.setTo(cv::Scalar(245, 248, 250));
     l.opacity.setTo(255);
     cv::Mat holes(l.size, CV_8UC1, cv::Scalar(0));
@@ -253,7 +253,14 @@ void stamp(SLayer& l)
         }
     }
     roundedRect(l.opacity, inset(l.size, margin), 0, cv::Scalar(0));
-    cv::rectangle(l.colour, inset(l.size, margin - l.px(0.012)), cv::Scalar(150, 120, 110), std::max(1, l.px(0.003)));
+    // The stamp's printed frame, and its value in a corner.
+    cv::rectangle(l.colour, inset(l.size, margin - l.px(0.014)), cv::Scalar(60, 50, 170), std::max(1, l.px(0.006)));
+    cv::putText(l.colour, "25", cv::Point(l.size.width - margin - l.px(0.13), l.size.height - margin - l.px(0.03)), cv::FONT_HERSHEY_DUPLEX,
+                l.s * 0.0022, cv::Scalar(60, 50, 170), std::max(1, l.px(0.006)), cv::LINE_AA);
+    cv::Mat value(l.size, CV_8UC1, cv::Scalar(0));
+    cv::putText(value, "25", cv::Point(l.size.width - margin - l.px(0.13), l.size.height - margin - l.px(0.03)), cv::FONT_HERSHEY_DUPLEX,
+                l.s * 0.0022, cv::Scalar(255), std::max(1, l.px(0.006)), cv::LINE_AA);
+    cv::max(l.opacity, value, l.opacity);
 }
 
 void matrix(SLayer& l)
@@ -375,10 +382,10 @@ void tape(SLayer& l)
 {
     border(l, l.px(0.04), cv::Scalar(246, 248, 250));
     // Translucent strips of tape over two corners.
-    const int len = l.px(0.3), wide = l.px(0.08);
-    const cv::Point2f centres[2] = { cv::Point2f(float(l.px(0.09)), float(l.px(0.07))),
-                                     cv::Point2f(float(l.size.width - l.px(0.09)), float(l.size.height - l.px(0.07))) };
-    const float angles[2] = { -38.0f, -38.0f };
+    const int len = l.px(0.34), wide = l.px(0.1);
+    const cv::Point2f centres[2] = { cv::Point2f(float(l.px(0.1)), float(l.px(0.08))),
+                                     cv::Point2f(float(l.size.width - l.px(0.1)), float(l.px(0.08))) };
+    const float angles[2] = { -38.0f, 38.0f };
     const cv::Mat torn = noiseField(l.size, std::max(1.0, l.s * 0.006), 19);
     for (int i = 0; i < 2; ++i) {
         cv::Point2f pts[4];
@@ -392,13 +399,13 @@ void tape(SLayer& l)
             uchar* o = l.opacity.ptr<uchar>(y);
             uchar* c = l.colour.ptr<uchar>(y);
             for (int x = 0; x < l.size.width; ++x, c += 3) {
-                const int a = mul255(s[x], 190 + (t[x] >> 4));
+                const int a = mul255(s[x], 220 + (t[x] >> 3) / 4);
                 if (a == 0)
                     continue;
-                c[0] = uchar(lerp255(c[0], 175, a));
-                c[1] = uchar(lerp255(c[1], 215, a));
-                c[2] = uchar(lerp255(c[2], 230, a));
-                o[x] = uchar(std::max<int>(o[x], mul255(a, 200)));
+                c[0] = uchar(lerp255(c[0], 150, a));
+                c[1] = uchar(lerp255(c[1], 205, a));
+                c[2] = uchar(lerp255(c[2], 228, a));
+                o[x] = uchar(std::max<int>(o[x], mul255(a, 215)));
             }
         }
     }
@@ -621,7 +628,7 @@ cv::Mat framedPicture(int iId, const cv::Mat& src)
         const double dScale = std::max(double(window.width) / size.width, double(window.height) / size.height);
         const cv::Size scaled(std::max(window.width, int(std::ceil(size.width * dScale))), std::max(window.height, int(std::ceil(size.height * dScale))));
         cv::Mat resized;
-        cv::resize(src, resized, scaled, 0, 0, cv::INTER_AREA);
+        cv::resize(src, resized, scaled, 0, 0, cv::INTER_LINEAR);
         cv::Mat out(size, CV_8UC3, cv::Scalar::all(0));
         resized(cv::Rect((scaled.width - window.width) / 2, (scaled.height - window.height) / 2, window.width, window.height)).copyTo(out(window));
         return out;

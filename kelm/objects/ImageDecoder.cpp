@@ -382,6 +382,75 @@ QByteArray readPngProfile(FILE* pFile)
     return QByteArray();
 }
 
+quint16 be16(const uchar* p) { return quint16((p[0] << 8) | p[1]); }
+
+// The EXIF orientation (1 to 8) of an APP1 "Exif" segment's data, or 1.
+int exifSegmentOrientation(const uchar* p, qint64 n)
+{
+    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
+        return 1;
+    const uchar* t = p + 6;
+    const qint64 iTiff = n - 6;
+    const bool bLittle = t[0] == 'I' && t[1] == 'I';
+    if (!bLittle && !(t[0] == 'M' && t[1] == 'M'))
+        return 1;
+    auto u16 = [&](qint64 i) { return bLittle ? int(le16(t + i)) : int(be16(t + i)); };
+    auto u32 = [&](qint64 i) { return bLittle ? qint64(quint32(le32(t + i))) : (qint64(be16(t + i)) << 16 | be16(t + i + 2)); };
+    const qint64 iIfd = u32(4);
+    if (iIfd < 8 || iIfd + 2 > iTiff)
+        return 1;
+    const int iEntries = u16(iIfd);
+    for (int e = 0; e < iEntries; ++e) {
+        const qint64 at = iIfd + 2 + 12 * qint64(e);
+        if (at + 12 > iTiff)
+            break;
+        if (u16(at) == 0x0112 && u16(at + 2) == 3) {
+            const int v = u16(at + 8);
+            return v >= 1 && v <= 8 ? v : 1;
+        }
+    }
+    return 1;
+}
+
+// A JPEG without its metadata segments (EXIF and XMP in APP1, IPTC in APP13), which
+// FreeImage's own parsers read without checking their bounds; the orientation is read here
+// instead. The other segments (JFIF, ICC profile, Adobe) and the picture data stay as they are.
+QByteArray jpegWithoutMetadata(FILE* pFile, qint64 iSize, int& iOrientation)
+{
+    iOrientation = 1;
+    QByteArray in(int(iSize), '\0');
+    std::fseek(pFile, 0, SEEK_SET);
+    if (std::fread(in.data(), 1, size_t(iSize), pFile) != size_t(iSize))
+        return QByteArray();
+    const uchar* p = reinterpret_cast<const uchar*>(in.constData());
+    QByteArray out;
+    out.reserve(in.size());
+    out.append(in.constData(), 2);
+    qint64 i = 2;
+    while (i + 4 <= iSize && p[i] == 0xff) {
+        const int iMarker = p[i + 1];
+        if (iMarker == 0xda || iMarker == 0xd9 || iMarker == 0xff)
+            break; // the scan follows (or fill bytes): copied as they are
+        if (iMarker == 0x01 || (iMarker >= 0xd0 && iMarker <= 0xd7)) {
+            out.append(in.constData() + i, 2);
+            i += 2;
+            continue;
+        }
+        const qint64 iLength = be16(p + i + 2);
+        if (iLength < 2 || i + 2 + iLength > iSize)
+            break;
+        if (iMarker == 0xe1 || iMarker == 0xed) {
+            if (iMarker == 0xe1 && iOrientation == 1)
+                iOrientation = exifSegmentOrientation(p + i + 4, iLength - 2);
+        } else {
+            out.append(in.constData() + i, int(2 + iLength));
+        }
+        i += 2 + iLength;
+    }
+    out.append(in.constData() + i, int(iSize - i));
+    return out;
+}
+
 // The 8-bit BGR copy of a FreeImage picture of any type. FreeImage keeps rows bottom up.
 cv::Mat bgrFromBitmap(FIBITMAP* pDib)
 {
@@ -557,6 +626,17 @@ public:
     CSourceFile(const CSourceFile&) = delete;
     CSourceFile& operator=(const CSourceFile&) = delete;
 
+    // Reads from memory from now on (the bytes must outlive the reading).
+    bool useMemory(QByteArray& bytes)
+    {
+        FILE* pMemory = bytes.isEmpty() ? nullptr : fmemopen(bytes.data(), size_t(bytes.size()), "rb");
+        if (!pMemory)
+            return false;
+        if (m_source.pFile)
+            std::fclose(m_source.pFile);
+        m_source.pFile = pMemory;
+        return true;
+    }
     bool isOpen() const { return m_source.pFile != nullptr; }
     FILE* file() const { return m_source.pFile; }
     bool isCancelled() const { return m_source.bCancelled || (m_source.pCancel && m_source.pCancel->load()); }
@@ -606,7 +686,7 @@ SDecodeResult loadWithFreeImage(CSourceFile& file, FREE_IMAGE_FORMAT fif, int iF
     if (FIICCPROFILE* pProfile = FreeImage_GetICCProfile(dib.get()))
         if (pProfile->data && pProfile->size > 0 && !(pProfile->flags & FIICC_COLOR_IS_CMYK) && !loaded.bToneMapped)
             loaded.profile = QByteArray(static_cast<const char*>(pProfile->data), int(pProfile->size));
-    loaded.iOrientation = (fif == FIF_JPEG || fif == FIF_TIFF || fif == FIF_RAW) ? exifOrientation(dib.get()) : 1;
+    loaded.iOrientation = (fif == FIF_TIFF || fif == FIF_RAW) ? exifOrientation(dib.get()) : 1;
     loaded.image = bgrFromBitmap(dib.get());
     if (loaded.image.empty())
         return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" holds a kind of picture that cannot be converted.").arg(sFormat, sName));
@@ -637,6 +717,13 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
     if (fif == FIF_UNKNOWN && FreeImage_GetFIFFromFilename(QFile::encodeName(sName).constData()) == FIF_RAW)
         fif = FIF_RAW; // some raw formats carry no signature of their own
     const char* pFormat = formatName(fif);
+    QByteArray jpeg;
+    int iJpegOrientation = 1;
+    if (fif == FIF_JPEG) {
+        jpeg = jpegWithoutMetadata(file.file(), info.size(), iJpegOrientation);
+        if (!file.useMemory(jpeg))
+            return failure(DECODE_UNREADABLE, QStringLiteral("The file \"%1\" cannot be read.").arg(sName));
+    }
     if (!pFormat) {
         if (fif != FIF_UNKNOWN)
             return failure(DECODE_UNKNOWN_FORMAT, QStringLiteral("\"%1\" is a %2 picture; this format is not supported.")
@@ -702,6 +789,8 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
         if (failed.iCode < 0)
             return failed;
     }
+    if (fif == FIF_JPEG)
+        loaded.iOrientation = iJpegOrientation;
     cv::Mat image = loaded.image;
     const int iLoadedWidth = image.cols, iLoadedHeight = image.rows, iOrientation = loaded.iOrientation;
     result.bToneMapped = loaded.bToneMapped;

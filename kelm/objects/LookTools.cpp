@@ -108,17 +108,42 @@ cv::Mat lumaPicture(const cv::Mat& bgr)
     return grey;
 }
 
+namespace {
+// Halves the picture with a Gaussian pyramid step iLevels times: much faster than one large
+// area reduction, and a proper low pass.
+cv::Mat halved(const cv::Mat& src, int iLevels)
+{
+    cv::Mat out = src;
+    for (int i = 0; i < iLevels && out.cols > 1 && out.rows > 1; ++i) {
+        cv::Mat next;
+        cv::pyrDown(out, next);
+        out = next;
+    }
+    return out;
+}
+} // namespace
+
 cv::Mat reduced(const cv::Mat& src, int iLong, double* pScale)
 {
     const int iSrcLong = std::max(src.cols, src.rows);
-    double dScale = iSrcLong > iLong ? double(iLong) / iSrcLong : 1.0;
-    if (pScale)
-        *pScale = dScale;
-    if (dScale >= 1.0)
+    if (iSrcLong <= iLong || iLong <= 0) {
+        if (pScale)
+            *pScale = 1.0;
         return src;
+    }
+    int iLevels = 0;
+    while ((iSrcLong >> (iLevels + 1)) >= iLong)
+        ++iLevels;
+    const cv::Mat half = halved(src, iLevels);
+    const double dScale = double(iLong) / iSrcLong;
+    const cv::Size size(std::max(1, int(std::lround(src.cols * dScale))), std::max(1, int(std::lround(src.rows * dScale))));
     cv::Mat out;
-    cv::resize(src, out, cv::Size(std::max(1, int(std::lround(src.cols * dScale))), std::max(1, int(std::lround(src.rows * dScale)))),
-               0, 0, cv::INTER_AREA);
+    if (half.size() == size)
+        out = half;
+    else
+        cv::resize(half, out, size, 0, 0, cv::INTER_AREA);
+    if (pScale)
+        *pScale = double(out.cols) / src.cols;
     return out;
 }
 
@@ -127,15 +152,18 @@ cv::Mat wideBlur(const cv::Mat& src, double dSigma)
     cv::Mat out;
     if (dSigma <= 0.0)
         return src.clone();
-    const int iFactor = std::min(16, int(dSigma / 1.6));
-    if (iFactor <= 1) {
+    // Pyramid levels while the blur stays wider than about two pixels of the reduced copy.
+    int iLevels = 0;
+    while (iLevels < 5 && dSigma / double(2 << iLevels) >= 1.6 && (src.cols >> (iLevels + 1)) > 1 && (src.rows >> (iLevels + 1)) > 1)
+        ++iLevels;
+    if (iLevels == 0) {
         cv::GaussianBlur(src, out, cv::Size(0, 0), dSigma, dSigma, cv::BORDER_REFLECT);
         return out;
     }
-    cv::Mat small;
-    const cv::Size smallSize(std::max(1, src.cols / iFactor), std::max(1, src.rows / iFactor));
-    cv::resize(src, small, smallSize, 0, 0, cv::INTER_AREA);
-    const double dSmallSigma = dSigma * smallSize.width / src.cols;
+    cv::Mat small = halved(src, iLevels);
+    const double dStep = double(src.cols) / small.cols;
+    // The pyramid has blurred by about a third of a reduced pixel (as a variance) already.
+    const double dSmallSigma = std::sqrt(std::max(0.25, (dSigma / dStep) * (dSigma / dStep) - 1.0 / 3.0));
     cv::GaussianBlur(small, small, cv::Size(0, 0), dSmallSigma, dSmallSigma, cv::BORDER_REFLECT);
     cv::resize(small, out, src.size(), 0, 0, cv::INTER_LINEAR);
     return out;

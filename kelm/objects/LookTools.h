@@ -4,6 +4,8 @@
 // cheap wide blurs, seeded noise that scales with the picture, and a cache for layers that
 // depend only on the picture's size.
 
+#include <QtGlobal>
+
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 
@@ -105,6 +107,12 @@ class CRadial
 public:
     CRadial(cv::Size size, const std::function<double(double)>& falloff, double dAspect = 1.0, double dCenterX = 0.5,
             double dCenterY = 0.5);
+    // The values of row y, each three times (for the channels of a BGR row).
+    void fillRow(int y, quint16* pOut) const
+    {
+        for (size_t x = 0; x < m_dx.size(); ++x)
+            pOut[3 * x] = pOut[3 * x + 1] = pOut[3 * x + 2] = quint16(at(int(x), y));
+    }
     int at(int x, int y) const
     {
         const float d = m_dx[size_t(x)] + m_dy[size_t(y)];
