@@ -7,9 +7,11 @@
 #include "CAlgorithmGlobalShift.h"
 #include "CImageEntity.h"
 #include "CRotate.h"
+#include "FennicResources.h"
 #include "ImageDecoder.h"
 #include "Looks.h"
 
+#include <QImage>
 #include <QtTest>
 
 #include <opencv2/imgproc.hpp>
@@ -89,6 +91,7 @@ private slots:
     void rotationTurnsCounterClockwise();
     void rotationRefusesOtherAngles();
     void catalogue();
+    void everyLookHasItsTile();
     void effectOutsideTheCatalogueChangesNothing_data();
     void effectOutsideTheCatalogueChangesNothing();
     void everyLook_data();
@@ -295,6 +298,15 @@ void TestKelmObjects::catalogue()
         QCOMPARE(Looks::frames()[i].iId, int(i) + 1);
     QCOMPARE(QString::fromLatin1(Looks::frames()[22].pName), QStringLiteral("Box"));
     QVERIFY(!Looks::hasEffect(0) && !Looks::hasFrame(0) && !Looks::hasFrame(24));
+}
+
+void TestKelmObjects::everyLookHasItsTile()
+{
+    fennicInitResources();
+    for (const Looks::SLookInfo& info : Looks::effects())
+        QVERIFY2(!QImage(QStringLiteral(":/res/umbrix/Images/EffectIcon/E%1.png").arg(info.iId)).isNull(), info.pName);
+    for (const Looks::SLookInfo& info : Looks::frames())
+        QVERIFY2(!QImage(QStringLiteral(":/res/umbrix/Images/EffectIcon/F%1.png").arg(info.iId)).isNull(), info.pName);
 }
 
 void TestKelmObjects::effectOutsideTheCatalogueChangesNothing_data()
