@@ -213,7 +213,8 @@ cv::Mat miniOven(const SCtx& c)
 
 cv::Mat nostalgic(const SCtx& c)
 {
-    const cv::Mat g = grade(c.src, rgb(levels(40, 200), levels(35, 228), levels(45, 240)), 0.5);
+    // An old print gone pale: lifted blacks, and the cyan-green cast of faded dyes.
+    const cv::Mat g = grade(c.src, rgb(levels(55, 215), levels(50, 232), levels(35, 215)), 0.45);
     const cv::Mat n = grain(c, 76);
     return mapRows(g, [&](int y, const uchar* s, uchar* d) {
         const uchar* p = n.ptr<uchar>(y);
@@ -269,7 +270,7 @@ cv::Mat hotFudge(const SCtx& c)
 {
     // Dark chocolate in the shadows, caramel in the middle, vanilla cream in the lights.
     const auto map = gradientOf({ { 0, 10, 18, 40 }, { 70, 30, 60, 120 }, { 150, 70, 130, 205 }, { 215, 175, 220, 245 }, { 255, 215, 240, 255 } });
-    return gradientMap(grade(c.src, all3(curveThrough({ { 0, 0 }, { 70, 50 }, { 180, 200 }, { 255, 255 } })), 1.0), map, 70);
+    return gradientMap(grade(c.src, all3(curveThrough({ { 0, 0 }, { 70, 40 }, { 180, 210 }, { 255, 255 } })), 1.0), map, 35);
 }
 
 cv::Mat straightInk(const SCtx& c)
@@ -515,13 +516,13 @@ cv::Mat sunlightSpots(const SCtx& c)
 {
     // Light falling through leaves: soft warm patches of sun, and shade between them.
     const cv::Mat dapple = cachedLayer(71, c.size, [&] { return wideBlur(fractalNoise(c.size, 110.0 * c.u, 3, 71), 14.0 * c.u); });
-    const Curve sun = curveThrough({ { 0, 0 }, { 135, 0 }, { 185, 230 }, { 255, 255 } });
-    const Curve shade = curveThrough({ { 0, 200 }, { 90, 150 }, { 135, 0 }, { 255, 0 } });
+    const Curve sun = curveThrough({ { 0, 0 }, { 125, 0 }, { 205, 210 }, { 255, 240 } });
+    const Curve shade = curveThrough({ { 0, 170 }, { 80, 120 }, { 125, 0 }, { 255, 0 } });
     return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
         const uchar* p = dapple.ptr<uchar>(y);
         for (int x = 0; x < c.size.width; ++x, s += 3, d += 3) {
             const int lit = sun[p[x]] * 2 / 3, dark = shade[p[x]] / 2;
-            const int warmth[3] = { 120, 215, 255 };
+            const int warmth[3] = { 60, 190, 255 };
             for (int k = 0; k < 3; ++k) {
                 const int v = lerp255(s[k], screen255(s[k], warmth[k]), lit);
                 d[k] = uchar(lerp255(v, mul255(v, 140), dark));
