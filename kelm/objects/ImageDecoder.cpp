@@ -835,23 +835,13 @@ SDecodeResult decodeImageFile(const QString& sPath, const SDecodeOptions& option
         result = decode(sPath, options, messages);
     } catch (const std::bad_alloc&) {
         result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
-    } catch (const cv::Exception&) {
-        result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
+    } catch (const cv::Exception& e) {
+        result = e.code == cv::Error::StsNoMem
+            ? failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()))
+            : failure(DECODE_BROKEN, QStringLiteral("The picture \"%1\" cannot be converted: %2").arg(QFileInfo(sPath).fileName(), QString::fromStdString(e.msg)));
     }
     t_pMessages = pOuter;
     return result;
-}
-
-QString imageFileFormat(const QString& sPath)
-{
-    setUpLibraries();
-    if (!QFileInfo(sPath).isFile())
-        return QString();
-    CSourceFile file(sPath, nullptr);
-    if (!file.isOpen())
-        return QString();
-    const char* pFormat = formatName(file.detect());
-    return pFormat ? QString::fromLatin1(pFormat) : QString();
 }
 
 } // namespace Kelm
