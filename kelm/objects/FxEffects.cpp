@@ -538,7 +538,7 @@ cv::Mat heart(const SCtx& c)
         const int iLong = 400;
         const double dScale = std::min(1.0, double(iLong) / std::max(c.size.width, c.size.height));
         cv::Mat small(std::max(1, int(c.size.height * dScale)), std::max(1, int(c.size.width * dScale)), CV_8UC1);
-        const double sx = small.cols, sy = small.rows, r = std::min(sx, sy) * 0.62;
+        const double sx = small.cols, sy = small.rows, r = std::min(sx, sy) * 0.52;
         for (int y = 0; y < small.rows; ++y)
             for (int x = 0; x < small.cols; ++x) {
                 const double px = (x + 0.5 - sx / 2) / r * 1.25, py = -(y + 0.5 - sy * 0.47) / r * 1.25;

@@ -194,6 +194,7 @@ cv::Mat noiseField(cv::Size size, double dCellPx, unsigned uSeed)
 cv::Mat fractalNoise(cv::Size size, double dCellPx, int iOctaves, unsigned uSeed)
 {
     // Octaves are added on ever finer grids, so the work stays near one pass of the finest grid.
+    dCellPx = std::max(1.0, dCellPx); // no finer than a pixel, whatever the picture's shape
     auto gridOf = [&](double dCell) {
         return cv::Size(std::max(2, int(std::ceil(size.width / dCell)) + 1), std::max(2, int(std::ceil(size.height / dCell)) + 1));
     };
@@ -266,6 +267,8 @@ cv::Mat cachedLayer(int iKey, cv::Size size, const std::function<cv::Mat()>& bui
     }
     // Built outside the lock: two threads may build the same layer once each; both are equal.
     const cv::Mat layer = build();
+    if (layer.total() * layer.elemSize() > kBudget / 2)
+        return layer; // a layer of a huge picture is made for this use only
     QMutexLocker lock(&mutex);
     entries.emplace_front(iKey, size.width, size.height, layer);
     size_t uBytes = 0;
