@@ -153,7 +153,7 @@ cv::Mat glowOf(const cv::Mat& src, double dSigma, int iThreshold)
     const Curve lift = curveThrough({ { 0, 0 }, { iThreshold, 0 }, { 255, 255 } });
     cv::Mat lut(1, 256, CV_8UC1, const_cast<uchar*>(lift.data()));
     cv::Mat small;
-    cv::LUT(reduced(src, 600), lut, small);
+    cv::LUT(pyramidDown(src, 700), lut, small);
     const double dScale = double(small.cols) / src.cols;
     cv::GaussianBlur(small, small, cv::Size(0, 0), std::max(0.5, dSigma * dScale));
     cv::Mat out;
@@ -237,12 +237,17 @@ cv::Mat pittsburgh(const SCtx& c)
 
 cv::Mat colourWash(const SCtx& c, int b, int g, int r, int iOpacity)
 {
-    return mapPixels(c.src, [&](int, int, const uchar* s, uchar* d) {
-        const int lum = lumaOf(s);
-        const int col[3] = { b, g, r };
-        for (int k = 0; k < 3; ++k) {
-            const int washed = softLight255(lerp255(s[k], lum, 90), col[k]);
-            d[k] = uchar(lerp255(s[k], screen255(mul255(washed, 235), mul255(col[k], 60)), iOpacity));
+    // The picture, partly greyed, under a coat of the colour in soft light.
+    const cv::Mat grey3 = lumaPicture3(c.src);
+    const std::vector<uchar> colour = colourRow(c.size.width, b, g, r);
+    return mapRows(c.src, [&](int y, const uchar* s, uchar* d) {
+        const uchar* l = grey3.ptr<uchar>(y);
+        const uchar* col = colour.data();
+        // Locals, not captured references, so that the loop can be vectorised.
+        const int n = c.size.width * 3, iAlpha = iOpacity;
+        for (int i = 0; i < n; ++i) {
+            const int washed = softLight255(lerp255(s[i], l[i], 90), col[i]);
+            d[i] = uchar(lerp255(s[i], screen255(mul255(washed, 235), mul255(col[i], 60)), iAlpha));
         }
     });
 }
@@ -292,9 +297,11 @@ cv::Mat straightInk(const SCtx& c)
             keep[size_t(3 * x)] = keep[size_t(3 * x + 1)] = keep[size_t(3 * x + 2)] = k;
             grey[size_t(3 * x)] = grey[size_t(3 * x + 1)] = grey[size_t(3 * x + 2)] = f[x];
         }
+        const uchar* pGrey = grey.data();
+        const uchar* pKeep = keep.data();
         for (int i = 0; i < iBytes; ++i) {
-            const int colour = clampByte(grey[size_t(i)] + (s[i] - grey[size_t(i)]) * 3 / 2);
-            d[i] = uchar(mul255(screen255(colour, 110), keep[size_t(i)]));
+            const int colour = clampByte(pGrey[i] + (s[i] - pGrey[i]) * 3 / 2);
+            d[i] = uchar(mul255(screen255(colour, 110), pKeep[i]));
         }
     });
 }
@@ -340,19 +347,20 @@ cv::Mat coolBlue(const SCtx& c)
 
 cv::Mat angelsKiss(const SCtx& c)
 {
+    // Dreamy: lifted, soft and glowing, fading into a pink haze at the edges.
     const cv::Mat soft = grade(c.src, rgb(levels(40, 245), levels(30, 240), levels(60, 255)), 0.75);
     const cv::Mat glow = wideBlur(soft, 10.0 * c.u);
-    const CRadial haze(c.size, [](double d) { return std::clamp(d * 0.9, 0.0, 1.0); }, 0.8);
+    const CRadial haze(c.size, [](double d) { return std::clamp(d * 0.9, 0.0, 1.0) * 0.75; }, 0.8);
+    const std::vector<uchar> pink = colourRow(c.size.width, 235, 215, 255);
     return mapRows(soft, [&](int y, const uchar* s, uchar* d) {
         const uchar* g = glow.ptr<uchar>(y);
-        for (int x = 0; x < c.size.width; ++x, s += 3, d += 3, g += 3) {
-            const int h = std::min(255, haze.at(x, y) * 3 / 4);
-            const int pink[3] = { 235, 215, 255 };
-            for (int k = 0; k < 3; ++k) {
-                const int dreamy = screen255(s[k], mul255(g[k], 170));
-                d[k] = uchar(lerp255(dreamy, pink[k], h));
-            }
-        }
+        std::vector<quint16> h(static_cast<size_t>(c.size.width) * 3);
+        haze.fillRow(y, h.data());
+        const uchar* p = pink.data();
+        const quint16* a = h.data();
+        const int n = c.size.width * 3; // a local bound lets the loop be vectorised
+        for (int i = 0; i < n; ++i)
+            d[i] = uchar(lerp255(screen255(s[i], mul255(g[i], 170)), p[i], a[i]));
     });
 }
 
@@ -478,18 +486,20 @@ cv::Mat glowstick(const SCtx& c)
     cv::Sobel(luma, gy, CV_16S, 0, 1);
     cv::Mat mag(luma.size(), CV_8UC1);
     const int iGain = int(std::lround(256 * uSmall));
-    for (int y = 0; y < mag.rows; ++y) {
-        const short* a = gx.ptr<short>(y);
-        const short* b = gy.ptr<short>(y);
-        uchar* m = mag.ptr<uchar>(y);
-        for (int x = 0; x < mag.cols; ++x)
-            m[x] = uchar(clampByte(((std::abs(a[x]) + std::abs(b[x])) * iGain) >> 8));
-    }
-    cv::Mat edges;
+    cv::parallel_for_(cv::Range(0, mag.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            const short* a = gx.ptr<short>(y);
+            const short* b = gy.ptr<short>(y);
+            uchar* m = mag.ptr<uchar>(y);
+            for (int x = 0; x < mag.cols; ++x)
+                m[x] = uchar(clampByte(((std::abs(a[x]) + std::abs(b[x])) * iGain) >> 8));
+        }
+    });
+    cv::Mat edges, halo;
     cv::resize(mag, edges, c.size, 0, 0, cv::INTER_LINEAR);
-    const cv::Mat halo = wideBlur(edges, 6.0 * c.u);
-    // The neon colour varies slowly: made on a quarter-size copy.
-    const cv::Mat tiny = reduced(c.src, std::max(1, int(iLong / c.u / 4.0))); // the same design size at every scale
+    cv::resize(wideBlur(mag, 6.0 * uSmall), halo, c.size, 0, 0, cv::INTER_LINEAR);
+    // The neon colour varies slowly: made on a copy of a quarter of the design size.
+    const cv::Mat tiny = reduced(small, std::max(1, int(iLong / c.u / 4.0)));
     const cv::Mat neonTiny = mapPixels(tiny, [](int, int, const uchar* s, uchar* d) {
         const int mx = std::max({ s[0], s[1], s[2] }), mn = std::min({ s[0], s[1], s[2] });
         for (int k = 0; k < 3; ++k)
@@ -507,8 +517,10 @@ cv::Mat glowstick(const SCtx& c)
             line[size_t(3 * x)] = line[size_t(3 * x + 1)] = line[size_t(3 * x + 2)] = uchar(clampByte(e[x] * 3 - 40));
             glow[size_t(3 * x)] = glow[size_t(3 * x + 1)] = glow[size_t(3 * x + 2)] = uchar(clampByte(h[x] * 4));
         }
+        const uchar* pLine = line.data();
+        const uchar* pGlow = glow.data();
         for (int i = 0; i < iBytes; ++i)
-            d[i] = uchar(clampByte(mul255(s[i], 30) + mul255(n[i], glow[size_t(i)]) * 3 / 4 + mul255(screen255(n[i], 120), line[size_t(i)])));
+            d[i] = uchar(clampByte(mul255(s[i], 30) + mul255(n[i], pGlow[i]) * 3 / 4 + mul255(screen255(n[i], 120), pLine[i])));
     });
 }
 
@@ -930,26 +942,39 @@ cv::Mat grainyGreyScales(const SCtx& c)
 
 cv::Mat comicBook(const SCtx& c)
 {
+    // Printed comic: halftone dots on a 45 degree grid (darker, larger) under black ink lines.
     const cv::Mat luma = lumaPicture(c.src);
     const cv::Mat lines = inkLines(luma, c.u, 1.3, 1);
     const cv::Mat tone = wideBlur(luma, 2.0 * c.u);
-    const Curve paper = curveThrough({ { 0, 0 }, { 60, 40 }, { 150, 190 }, { 215, 255 }, { 255, 255 } }); // lighter mid-tones
     const double cell = 6.0 * c.u;
-    const double ca = std::cos(M_PI / 4), sa = std::sin(M_PI / 4);
+    // Distance of every pixel to the centre of its dot, in 1/64 pixel: the same for every
+    // picture of this size.
+    const cv::Mat distance = cachedLayer(32, c.size, [&] {
+        cv::Mat out(c.size, CV_16UC1);
+        const double ca = std::cos(M_PI / 4), sa = std::sin(M_PI / 4);
+        cv::parallel_for_(cv::Range(0, c.size.height), [&](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y)
+                for (int x = 0; x < c.size.width; ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    const double u = (px * ca + py * sa) / cell, v = (-px * sa + py * ca) / cell;
+                    const double fu = u - std::floor(u) - 0.5, fv = v - std::floor(v) - 0.5;
+                    out.at<quint16>(y, x) = quint16(std::lround(std::sqrt(fu * fu + fv * fv) * cell * 64.0));
+                }
+        });
+        return out;
+    });
+    // Dot radius (1/64 pixel) for each tone; the lightest tones print no dot.
+    const Curve paper = curveThrough({ { 0, 0 }, { 60, 40 }, { 150, 190 }, { 215, 255 }, { 255, 255 } });
+    std::array<int, 256> radius;
+    for (size_t t = 0; t < 256; ++t)
+        radius[t] = paper[t] == 255 ? -1000000 : int(std::lround(std::sqrt((255 - paper[t]) / 255.0) * 0.66 * cell * 64.0));
     return mapRows(c.src, [&](int y, const uchar*, uchar* d) {
         const uchar* l = lines.ptr<uchar>(y);
         const uchar* t = tone.ptr<uchar>(y);
+        const quint16* dist = distance.ptr<quint16>(y);
         for (int x = 0; x < c.size.width; ++x, d += 3) {
-            // Halftone dots on a 45 degree grid: darker tone, larger dot.
-            const double px = x + 0.5, py = y + 0.5;
-            const double u = (px * ca + py * sa) / cell, v = (-px * sa + py * ca) / cell;
-            const double fu = u - std::floor(u) - 0.5, fv = v - std::floor(v) - 0.5;
-            const int tv = paper[t[x]];
-            const double r = std::sqrt((255 - tv) / 255.0) * 0.66;
-            const double dist = std::sqrt(fu * fu + fv * fv);
-            const int dot = clampByte(int((dist - r) * cell * 255 + 128)); // a dot smoothed over one pixel
-            const int v8 = mul255(tv == 255 ? 255 : dot, 255 - l[x]);
-            d[0] = d[1] = d[2] = uchar(v8);
+            const int dot = clampByte((((int(dist[x]) - radius[t[x]]) * 255) >> 6) + 128); // smoothed over one pixel
+            d[0] = d[1] = d[2] = uchar(mul255(dot, 255 - l[x]));
         }
     });
 }

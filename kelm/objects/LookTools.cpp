@@ -123,6 +123,32 @@ cv::Mat halved(const cv::Mat& src, int iLevels)
 }
 } // namespace
 
+cv::Mat lumaPicture3(const cv::Mat& bgr)
+{
+    cv::Mat grey3;
+    cv::cvtColor(lumaPicture(bgr), grey3, cv::COLOR_GRAY2BGR);
+    return grey3;
+}
+
+std::vector<uchar> colourRow(int iWidth, int b, int g, int r)
+{
+    std::vector<uchar> row(size_t(std::max(0, iWidth)) * 3);
+    for (size_t i = 0; i < row.size(); i += 3) {
+        row[i] = uchar(b);
+        row[i + 1] = uchar(g);
+        row[i + 2] = uchar(r);
+    }
+    return row;
+}
+
+cv::Mat pyramidDown(const cv::Mat& src, int iLong)
+{
+    int iLevels = 0;
+    while (iLevels < 12 && (std::max(src.cols, src.rows) >> iLevels) > std::max(1, iLong))
+        ++iLevels;
+    return halved(src, iLevels);
+}
+
 cv::Mat reduced(const cv::Mat& src, int iLong, double* pScale)
 {
     const int iSrcLong = std::max(src.cols, src.rows);

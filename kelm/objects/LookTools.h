@@ -77,12 +77,19 @@ struct SStop {
 };
 std::array<cv::Vec3b, 256> gradientOf(std::initializer_list<SStop> stops);
 
-// Greyscale (CV_8UC1) of a BGR picture.
+// Greyscale (CV_8UC1) of a BGR picture, and the same grey in all three channels (CV_8UC3),
+// for loops that run over the bytes of a row.
 cv::Mat lumaPicture(const cv::Mat& bgr);
+cv::Mat lumaPicture3(const cv::Mat& bgr);
+// A row of iWidth pixels of one colour, as bytes (blue, green, red, blue, ...).
+std::vector<uchar> colourRow(int iWidth, int b, int g, int r);
 // A wide Gaussian blur made on a reduced copy: sigma in pixels of this picture. Any channel count.
 cv::Mat wideBlur(const cv::Mat& src, double dSigma);
 // Reduced copy of at most about iLong pixels on the long side (never enlarged).
 cv::Mat reduced(const cv::Mat& src, int iLong, double* pScale = nullptr);
+// The first level of the picture's Gaussian pyramid (halvings) whose long side is at most
+// iLong: cheaper than reduced() where the exact size does not matter.
+cv::Mat pyramidDown(const cv::Mat& src, int iLong);
 
 // Seeded value noise, CV_8UC1 of the size, uniform around 128, with features of about
 // dCellPx pixels (below 1.5: every pixel its own value). Deterministic for a size and seed.
