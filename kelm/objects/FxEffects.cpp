@@ -45,7 +45,6 @@ cv::Mat grade(const cv::Mat& src, const SAdjustOps::Curve& before, double dSatur
     return ops.apply(src);
 }
 
-Curve gammaCurve(double dGamma) { return curveOf([dGamma](double v) { return std::pow(v, dGamma); }); }
 Curve levels(int iBlack, int iWhite) { return curveThrough({ { 0, iBlack }, { 255, iWhite } }); }
 Curve sCurve(double dAmount)
 {
