@@ -89,9 +89,10 @@ cv::Mat inkLines(const cv::Mat& luma, double u, double dSigma, double dThreshold
             const uchar* pa = a.ptr<uchar>(y);
             const uchar* pb = b.ptr<uchar>(y);
             uchar* d = lines.ptr<uchar>(y);
-            for (int x = 0; x < luma.cols; ++x) {
+            const int n = luma.cols, t = iThreshold; // locals: the loop is vectorised
+            for (int x = 0; x < n; ++x) {
                 const int diff = int(pb[x]) - int(pa[x]); // positive on the dark side of an edge
-                d[x] = uchar(clampByte((diff - iThreshold) * 40));
+                d[x] = uchar(clampByte((diff - t) * 40));
             }
         }
     });

@@ -178,9 +178,9 @@ cv::Mat wideBlur(const cv::Mat& src, double dSigma)
     cv::Mat out;
     if (dSigma <= 0.0)
         return src.clone();
-    // Pyramid levels while the blur stays wider than about two pixels of the reduced copy.
+    // Pyramid levels while the blur stays wider than a pixel and a half of the reduced copy.
     int iLevels = 0;
-    while (iLevels < 5 && dSigma / double(2 << iLevels) >= 1.6 && (src.cols >> (iLevels + 1)) > 1 && (src.rows >> (iLevels + 1)) > 1)
+    while (iLevels < 5 && dSigma / double(2 << iLevels) >= 1.2 && (src.cols >> (iLevels + 1)) > 1 && (src.rows >> (iLevels + 1)) > 1)
         ++iLevels;
     if (iLevels == 0) {
         cv::GaussianBlur(src, out, cv::Size(0, 0), dSigma, dSigma, cv::BORDER_REFLECT);
