@@ -10,7 +10,18 @@
 
 #include <QMap>
 
+#include <opencv2/core/utility.hpp>
+
 namespace Kelm {
+
+#if defined(__SANITIZE_THREAD__)
+namespace {
+// Thread-sanitizer builds only: OpenCV hands the parts of a parallel loop to the threads of
+// the system's TBB, whose synchronisation the sanitizer cannot see. Running those loops on
+// the calling thread keeps every access of the engine's stages visible to it.
+const bool g_bSerialOpenCV = (cv::setNumThreads(0), true);
+}
+#endif
 
 CEngineWorker::CEngineWorker(const QString& sConfigFile, QObject* pParent)
     : QThread(pParent)

@@ -2,20 +2,75 @@
 
 #include "AppGlobals.h"
 
+#include "CApetureProcessThread.h"
 #include "CBase.h"
 #include "CDummyShellSystem.h"
 #include "CImageEntity.h"
+#include "CImportThread.h"
 #include "CLog.h"
 #include "CObjectManager.h"
+#include "CShiftProcessThread.h"
 #include "KelmApi.h"
 
-// Interface first: the worker-backed operations are filled in with the workers.
+#include <opencv2/imgproc.hpp>
 
 namespace Kelm {
+
+namespace {
+
+// One process-wide pointer per kind of worker, null when empty. A new request of a kind
+// overwrites its slot; a job of that kind still running is then no longer recognised and
+// lives on until the client is destroyed.
+struct SWorkerSlots
+{
+    CImportThread* pImport = nullptr;
+    CImportThread* pIcon = nullptr;
+    CImportThread* pHDRIcon = nullptr;
+    CImportThread* pAlbumIcon = nullptr;
+    CApetureProcessThread* pApetureOrg = nullptr;
+    CApetureProcessThread* pApetureBlur = nullptr;
+    CShiftProcessThread* pShift = nullptr;
+};
+SWorkerSlots g_slots;
+
+const int kDefaultToneValues[7] = { 0, 58, 45, 42, 0, 58, 0 };
+
+const QString kSource = QStringLiteral("SourceImageEntity");
+const QString kMergeResult = QStringLiteral("MergeResultImageEntity");
+const QString kLDRCache = QStringLiteral("LDRCacheImageEntity");
+const QString kResult = QStringLiteral("ResultImageEntity");
+const QString kIEResult = QStringLiteral("IEResultImageEntity");
+
+// A picture for a layer pipeline: 8-bit BGR, owned by the pipeline from now on.
+cv::Mat layerInput(const cv::Mat& image)
+{
+    if (image.empty() || image.depth() != CV_8U)
+        return cv::Mat();
+    cv::Mat bgr;
+    switch (image.channels()) {
+    case 1: cv::cvtColor(image, bgr, cv::COLOR_GRAY2BGR); break;
+    case 3: bgr = image.clone(); break;
+    case 4: cv::cvtColor(image, bgr, cv::COLOR_BGRA2BGR); break;
+    default: break;
+    }
+    return bgr;
+}
+
+void setLayerInput(CApetureProcessThread* pThread, const cv::Mat& image)
+{
+    if (!pThread)
+        return;
+    const cv::Mat input = layerInput(image);
+    if (!input.empty())
+        pThread->setSourceImage(input);
+}
+
+} // namespace
 
 CKelmClient::CKelmClient(QObject* pParent)
     : QObject(pParent)
 {
+    restoreDefaults();
     m_pBase = Kelm_CreateBase(QStringLiteral("client.cfg"), QMap<QString, QString>(), QStringLiteral("Kelm.dmp"));
     m_pShell = new CDummyShellSystem(m_pBase);
     m_pBase->initialise(m_pShell);
@@ -26,80 +81,627 @@ CKelmClient::CKelmClient(QObject* pParent)
         m_pBase->getLog()->logMessage(tr("Error in loading project file!"), LML_ERROR, 0);
     m_bInitialised = true;
     m_exif = QVector<QString>(7);
+    startApetureThreads();
+    startShiftThread();
 }
 
 CKelmClient::~CKelmClient()
 {
     if (g_kelmClient == this)
         g_kelmClient = nullptr;
+    // The named slots first, in their order; then every other worker the client still
+    // keeps (workers of overwritten slots and retired ones not yet freed). Each stops and is
+    // waited for; none outlives the engine instance whose entities it shares.
+    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureOrg, g_slots.pApetureBlur, g_slots.pShift,
+                                     g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
+    g_slots = SWorkerSlots();
+    for (CEngineWorker* pWorker : named) {
+        if (pWorker) {
+            m_workers.removeOne(pWorker);
+            delete pWorker;
+        }
+    }
+    while (!m_workers.isEmpty())
+        delete m_workers.takeFirst();
+    for (const QPointer<CEngineWorker>& pRetired : qAsConst(m_retired))
+        delete pRetired.data();
+    m_retired.clear();
     Kelm_ReleaseBase(m_pBase);
     m_pBase = nullptr;
+    m_pManager = nullptr;
     delete m_pShell;
     m_pShell = nullptr;
 }
 
+CImageEntity* CKelmClient::entity(const QString& sName) const
+{
+    return m_pManager ? dynamic_cast<CImageEntity*>(m_pManager->findObject(sName, 0)) : nullptr;
+}
+
+void CKelmClient::restoreDefaults()
+{
+    std::copy(std::begin(kDefaultToneValues), std::end(kDefaultToneValues), m_toneValues);
+    m_iImageEnhanceValue = -1;
+    std::fill(std::begin(m_enabled), std::end(m_enabled), true);
+}
+
+void CKelmClient::adopt(CEngineWorker* pWorker)
+{
+    // Member-function pointers: QThread has a finished() of its own, which must not be the
+    // one connected here.
+    connect(pWorker, qOverload<int, const QString&, int>(&CEngineWorker::finished), this,
+            &CKelmClient::onThreadFinished, Qt::QueuedConnection);
+    connect(pWorker, &CEngineWorker::log, this, &CKelmClient::onThreadLog, Qt::QueuedConnection);
+    m_workers.append(pWorker);
+}
+
+void CKelmClient::retire(CEngineWorker* pWorker)
+{
+    if (!pWorker)
+        return;
+    m_workers.removeOne(pWorker);
+    pWorker->shutdown();
+    // Reports it posted before it stopped may still be queued for onThreadFinished. Freeing
+    // its memory only after them keeps its address from being taken by a new worker in the
+    // meantime, where a stale report would be mistaken for the new worker's.
+    m_retired.removeAll(QPointer<CEngineWorker>());
+    m_retired.append(pWorker);
+    pWorker->deleteLater();
+}
+
+// ---- reset and imports ----
+
 void CKelmClient::reset(int iCmdId, const QString& sMode, int iUnused)
 {
     Q_UNUSED(iUnused);
-    if (sMode.isEmpty())
+    restoreDefaults();
+    if (sMode.isEmpty()) {
         emit resetOK(iCmdId);
+        return;
+    }
+    if (sMode != QLatin1String("all"))
+        return;
+    CImageEntity* pSource = entity(kSource);
+    if (pSource && !pSource->isLDR()) {
+        runToneMapping(iCmdId);
+        return;
+    }
+    initPostProcess(true, iCmdId);
+    const int iWidth = pSource ? pSource->getWidth() : 0;
+    const int iHeight = pSource ? pSource->getHeight() : 0;
+    emit updateWorkingImg(iCmdId, iWidth, iHeight, iWidth, iHeight, 0, QString(), false, m_exif, false);
 }
 
-void CKelmClient::loadImage(const QString&, bool, bool, int, int, int, int, int, int, int) {}
-void CKelmClient::loadIcon(const QString&, int, int, int, int) {}
-void CKelmClient::loadAlbumIcon(const QString&, int, int, int, int) {}
-void CKelmClient::loadHDRIcon(const QString&, int, int, int, int) {}
-void CKelmClient::loadEffectIcon(int, int, int, int) {}
-void CKelmClient::startApetureThreads() {}
-void CKelmClient::startShiftThread() {}
-void CKelmClient::setApetureOrgImage(const cv::Mat&) {}
-void CKelmClient::setApetureBlurImage(const cv::Mat&) {}
-bool CKelmClient::setApeturePipeline(int, int, bool, int, bool) { return false; }
-bool CKelmClient::setApeturePipeline(int, const QVector<int>&, bool, int, bool) { return false; }
-bool CKelmClient::setApeturePipeline(int, const QPolygon&, bool, int, bool) { return false; }
-bool CKelmClient::setShiftPipeline(int, int, int, bool) { return false; }
-bool CKelmClient::setShiftPipeline(int, const QVector<int>&, int, bool) { return false; }
-bool CKelmClient::setShiftPipeline(int, const QPolygon&, int, bool) { return false; }
-QImage CKelmClient::getSourceImage() { return QImage(); }
-bool CKelmClient::isImporting() { return false; }
-bool CKelmClient::isIconLoading() { return false; }
-bool CKelmClient::isEffectIconLoading() { return false; }
-bool CKelmClient::isHDRIconLoading() { return false; }
-bool CKelmClient::isAlbumIconLoading() { return false; }
-void CKelmClient::cancelImport() {}
-void CKelmClient::saveApetureImage(const QImage&, const int*, const int*, const QString&, const QString&, bool, int) {}
-void CKelmClient::saveShiftImage(const QString&, const QString&, const int*, int, int, int) {}
-void CKelmClient::saveImage(const QString&, const int*, const QPolygon&, int, int, bool, int, int, const QVector4D&, bool, bool, bool, bool) {}
-bool CKelmClient::getPreview(double, double, double, double, double, double, int, int, bool, double, double, bool) { return false; }
-bool CKelmClient::doCut(double, double, double dWidth, double dHeight, double, double, int)
+CEngineWorker* CKelmClient::startImport(const QString& sPath, const QString& sInput, const QString& sOutput, bool bIcon,
+                                        bool bAlignment, int iColorSpace, int iIntent, int iWidth, int iHeight, int iCmdId)
 {
+    auto* pJob = new CImportThread(this);
+    pJob->setParam(sPath, sInput.isEmpty() ? nullptr : entity(sInput), entity(sOutput), bIcon, bAlignment, iColorSpace,
+                   iIntent, 1, iWidth, iHeight, iCmdId, false);
+    adopt(pJob);
+    pJob->start(QThread::InheritPriority);
+    return pJob;
+}
+
+void CKelmClient::loadImage(const QString& sPath, bool bAlignment, bool bAntiGhost, int iCmdId, int iColorSpace,
+                            int iIntent, int iUnused1, int iScreenWidth, int iScreenHeight, int iUnused2)
+{
+    Q_UNUSED(iUnused1);
+    Q_UNUSED(iUnused2);
+    m_sImagePath = sPath;
+    m_bAlignment = bAlignment;
+    m_bAntiGhost = bAntiGhost;
+    m_iColorSpace = iColorSpace;
+    m_iIntent = iIntent;
+    m_iScreenWidth = iScreenWidth;
+    m_iScreenHeight = iScreenHeight;
+    resetImageEntities();
+    g_slots.pImport = static_cast<CImportThread*>(startImport(sPath, kSource, kMergeResult, false, bAlignment, iColorSpace,
+                                                              iIntent, iScreenWidth, iScreenHeight, iCmdId));
+}
+
+void CKelmClient::loadIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
+{
+    Q_UNUSED(iUnused);
+    g_slots.pIcon = static_cast<CImportThread*>(
+        startImport(sPath, QString(), QStringLiteral("IconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+}
+
+void CKelmClient::loadAlbumIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
+{
+    Q_UNUSED(iUnused);
+    g_slots.pAlbumIcon = static_cast<CImportThread*>(
+        startImport(sPath, QString(), QStringLiteral("AlbumIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+}
+
+void CKelmClient::loadHDRIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
+{
+    Q_UNUSED(iUnused);
+    g_slots.pHDRIcon = static_cast<CImportThread*>(
+        startImport(sPath, QString(), QStringLiteral("HDRIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+}
+
+void CKelmClient::loadEffectIcon(int iEffect, int iVignet, int iFrame, int iCmdId)
+{
+    // No effect-icon job exists in this program.
+    Q_UNUSED(iEffect);
+    Q_UNUSED(iVignet);
+    Q_UNUSED(iFrame);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::resetImageEntities()
+{
+    // The pipeline threads render from these entities: stop them before anything is emptied,
+    // and make the new ones only afterwards, so that they share the fresh stores.
+    stopPipelineThreads();
+    for (const QString& sName : { kSource, kMergeResult, kLDRCache, kResult, kIEResult }) {
+        if (CImageEntity* pEntity = entity(sName))
+            pEntity->setShareImageEntity(nullptr);
+    }
+    for (const QString& sName : { kSource, kMergeResult, kLDRCache, kResult, kIEResult }) {
+        if (CImageEntity* pEntity = entity(sName))
+            pEntity->clearImages();
+    }
+    const QStringList small = { QStringLiteral("SourceImageEntitySmall"), QStringLiteral("LDRCacheImageEntitySmall"),
+                                QStringLiteral("IEResultImageEntitySmall"), QStringLiteral("ResultImageEntitySmall") };
+    for (const QString& sName : small) {
+        if (CImageEntity* pEntity = entity(sName))
+            pEntity->setShareImageEntity(nullptr);
+    }
+    for (const QString& sName : small) {
+        if (CImageEntity* pEntity = entity(sName)) {
+            pEntity->clearImages();
+            pEntity->setEnabled(false);
+            pEntity->setHeight(340);
+            pEntity->setWidth(512);
+            pEntity->setEnabled(true);
+        }
+    }
+    restoreDefaults();
+    createApetureThreads();
+    createShiftThread();
+}
+
+// ---- pipeline threads ----
+
+void CKelmClient::stopPipelineThreads()
+{
+    CEngineWorker* const threads[] = { g_slots.pApetureOrg, g_slots.pApetureBlur, g_slots.pShift };
+    g_slots.pApetureOrg = g_slots.pApetureBlur = nullptr;
+    g_slots.pShift = nullptr;
+    for (CEngineWorker* pThread : threads)
+        retire(pThread);
+}
+
+void CKelmClient::createApetureThreads()
+{
+    for (const bool bOrg : { true, false }) {
+        auto* pThread = new CApetureProcessThread(this);
+        (bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur) = pThread;
+        adopt(pThread);
+        pThread->setParam(entity(bOrg ? QStringLiteral("ApetureOrgResultImageEntity") : QStringLiteral("ApetureBlurResultImageEntity")));
+        pThread->start(QThread::InheritPriority);
+    }
+}
+
+void CKelmClient::createShiftThread()
+{
+    auto* pThread = new CShiftProcessThread(this);
+    g_slots.pShift = pThread;
+    adopt(pThread);
+    pThread->setParam(entity(kSource), entity(QStringLiteral("ShiftResultImageEntity")));
+    pThread->start(QThread::InheritPriority);
+}
+
+void CKelmClient::startApetureThreads()
+{
+    CEngineWorker* const threads[] = { g_slots.pApetureOrg, g_slots.pApetureBlur };
+    g_slots.pApetureOrg = g_slots.pApetureBlur = nullptr;
+    for (CEngineWorker* pThread : threads)
+        retire(pThread);
+    createApetureThreads();
+}
+
+void CKelmClient::startShiftThread()
+{
+    CEngineWorker* pOld = g_slots.pShift;
+    g_slots.pShift = nullptr;
+    retire(pOld);
+    createShiftThread();
+}
+
+void CKelmClient::setApetureOrgImage(const cv::Mat& image)
+{
+    setLayerInput(g_slots.pApetureOrg, image);
+}
+
+void CKelmClient::setApetureBlurImage(const cv::Mat& image)
+{
+    setLayerInput(g_slots.pApetureBlur, image);
+}
+
+bool CKelmClient::setApeturePipeline(int pid, int iValue, bool bOrg, int iCmdId, bool bSkipIfBusy)
+{
+    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    return pThread && pThread->setPipeline(pid, iValue, iCmdId, bSkipIfBusy, false);
+}
+
+bool CKelmClient::setApeturePipeline(int pid, const QVector<int>& values, bool bOrg, int iCmdId, bool bSkipIfBusy)
+{
+    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    return pThread && pThread->setPipeline(pid, values, iCmdId, bSkipIfBusy);
+}
+
+bool CKelmClient::setApeturePipeline(int pid, const QPolygon& points, bool bOrg, int iCmdId, bool bSkipIfBusy)
+{
+    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    return pThread && pThread->setPipeline(pid, points, iCmdId, bSkipIfBusy);
+}
+
+bool CKelmClient::setShiftPipeline(int pid, int iValue, int iCmdId, bool bSkipIfBusy)
+{
+    return g_slots.pShift && g_slots.pShift->setPipeline(pid, iValue, iCmdId, bSkipIfBusy, false);
+}
+
+bool CKelmClient::setShiftPipeline(int pid, const QVector<int>& values, int iCmdId, bool bSkipIfBusy)
+{
+    return g_slots.pShift && g_slots.pShift->setPipeline(pid, values, iCmdId, bSkipIfBusy);
+}
+
+bool CKelmClient::setShiftPipeline(int pid, const QPolygon& points, int iCmdId, bool bSkipIfBusy)
+{
+    return g_slots.pShift && g_slots.pShift->setPipeline(pid, points, iCmdId, bSkipIfBusy);
+}
+
+CApetureProcessThread* CKelmClient::apetureThread(bool bOrg)
+{
+    return bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+}
+
+CShiftProcessThread* CKelmClient::shiftThread()
+{
+    return g_slots.pShift;
+}
+
+// ---- queries ----
+
+QImage CKelmClient::getSourceImage()
+{
+    CImageEntity* pSource = entity(kSource);
+    if (pSource && pSource->isLDR())
+        return pSource->getQImage(0).copy();
+    return m_workingImage.copy();
+}
+
+bool CKelmClient::isImporting()
+{
+    return g_slots.pImport != nullptr;
+}
+
+bool CKelmClient::isIconLoading()
+{
+    return g_slots.pIcon != nullptr;
+}
+
+bool CKelmClient::isEffectIconLoading()
+{
+    return false; // no effect-icon job exists in this program
+}
+
+bool CKelmClient::isHDRIconLoading()
+{
+    return g_slots.pHDRIcon != nullptr;
+}
+
+bool CKelmClient::isAlbumIconLoading()
+{
+    return g_slots.pAlbumIcon != nullptr;
+}
+
+void CKelmClient::cancelImport()
+{
+    if (g_slots.pImport)
+        g_slots.pImport->cancelImport();
+}
+
+// ---- saves (their jobs come with the save work) ----
+
+void CKelmClient::saveApetureImage(const QImage& mask, const int* pColorParams, const int* pGrayParams,
+                                   const QString& sSrcPath, const QString& sSavePath, bool bColorOnTop, int iCmdId)
+{
+    Q_UNUSED(mask);
+    Q_UNUSED(pColorParams);
+    Q_UNUSED(pGrayParams);
+    Q_UNUSED(sSrcPath);
+    Q_UNUSED(sSavePath);
+    Q_UNUSED(bColorOnTop);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
+                                 int iPreviewWidth, int iPreviewHeight, int iCmdId)
+{
+    Q_UNUSED(sSrcPath);
+    Q_UNUSED(sSavePath);
+    Q_UNUSED(pParams);
+    Q_UNUSED(iPreviewWidth);
+    Q_UNUSED(iPreviewHeight);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::saveImage(const QString& sSavePath, const int* pParams, const QPolygon& curve, int iColorSpace,
+                            int iQuality, bool bTif16, int iCmdId, int iUnused, const QVector4D& roi, bool bCropped,
+                            bool bReimport, bool bAlignment, bool bAntiGhost)
+{
+    Q_UNUSED(sSavePath);
+    Q_UNUSED(pParams);
+    Q_UNUSED(curve);
+    Q_UNUSED(iColorSpace);
+    Q_UNUSED(iQuality);
+    Q_UNUSED(bTif16);
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(iUnused);
+    Q_UNUSED(roi);
+    Q_UNUSED(bCropped);
+    Q_UNUSED(bReimport);
+    Q_UNUSED(bAlignment);
+    Q_UNUSED(bAntiGhost);
+}
+
+// ---- post-process pipeline and client-kept values ----
+
+bool CKelmClient::getPreview(double dOutWidth, double dOutHeight, double dX, double dY, double dWidth, double dHeight,
+                             int iRotation, int iCmdId, bool bSkipIfBusy, double dZoom, double dScale, bool bCut)
+{
+    // Without post-process threads there is nothing to render the preview.
+    Q_UNUSED(dOutWidth);
+    Q_UNUSED(dOutHeight);
+    Q_UNUSED(dX);
+    Q_UNUSED(dY);
+    Q_UNUSED(dWidth);
+    Q_UNUSED(dHeight);
+    Q_UNUSED(iRotation);
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(bSkipIfBusy);
+    Q_UNUSED(dZoom);
+    Q_UNUSED(dScale);
+    Q_UNUSED(bCut);
+    return false;
+}
+
+bool CKelmClient::doCut(double dX, double dY, double dWidth, double dHeight, double dFullWidth, double dFullHeight, int iCmdId)
+{
+    Q_UNUSED(dX);
+    Q_UNUSED(dY);
+    Q_UNUSED(dFullWidth);
+    Q_UNUSED(dFullHeight);
+    Q_UNUSED(iCmdId);
     m_iCutWidth = int(dWidth);
     m_iCutHeight = int(dHeight);
     return false;
 }
-bool CKelmClient::setPipeline(int, int, int, bool, bool) { return false; }
-bool CKelmClient::setPipeline(int, const QVector<int>&, int, bool) { return false; }
-bool CKelmClient::setPipeline(int, const QPolygon&, int, bool) { return false; }
-void CKelmClient::enablePipeline(int, bool) {}
-void CKelmClient::rerunPipeline(int, int) {}
-void CKelmClient::startBatch(const QString&, int) {}
-void CKelmClient::pauseBatch() {}
-void CKelmClient::cancelBatch() {}
-void CKelmClient::runToneMapping(int) {}
-void CKelmClient::runImageEnhance(int) {}
-void CKelmClient::startSplice(const QString&, const QMap<QString, QString>&, int, const QImage&, const QVector4D&, int, int, int) {}
-void CKelmClient::initPostProcess(bool, int) {}
-void CKelmClient::clearResultEntities() {}
-void CKelmClient::startPostProcessThreads() {}
-void CKelmClient::resetImageEntities() {}
-bool CKelmClient::isLDRFile(const QString&) { return false; }
-bool CKelmClient::isHDRFile(const QString&) { return false; }
-bool CKelmClient::isRAWFile(const QString&) { return false; }
-CApetureProcessThread* CKelmClient::apetureThread(bool) { return nullptr; }
-CShiftProcessThread* CKelmClient::shiftThread() { return nullptr; }
-void CKelmClient::onThreadFinished(int, const QString&, int) {}
-void CKelmClient::onThreadLog(const QString&, int, int, int) {}
-void CKelmClient::onSaveFinished(bool, int) {}
-void CKelmClient::onUpdateBathMsg(const QString&, int) {}
+
+bool CKelmClient::setPipeline(int pid, int iValue, int iCmdId, bool bSkipIfBusy, bool bEnable)
+{
+    Q_UNUSED(bSkipIfBusy);
+    Q_UNUSED(bEnable);
+    if (pid >= PID_TMO_TYPE && pid <= PID_FTC_STRENGTH) {
+        if (iValue != m_toneValues[pid]) {
+            m_toneValues[pid] = iValue;
+            if (m_enabled[pid])
+                runToneMapping(iCmdId);
+        }
+    } else if (pid == PID_IMAGE_ENHANCE) {
+        if (iValue != m_iImageEnhanceValue) {
+            m_iImageEnhanceValue = iValue;
+            if (m_enabled[PID_IMAGE_ENHANCE])
+                runImageEnhance(iCmdId);
+        }
+    }
+    // Every other pid is a post-process command, and no post-process thread exists.
+    return false;
+}
+
+bool CKelmClient::setPipeline(int pid, const QVector<int>& values, int iCmdId, bool bSkipIfBusy)
+{
+    Q_UNUSED(pid);
+    Q_UNUSED(values);
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(bSkipIfBusy);
+    return false; // post-process commands only
+}
+
+bool CKelmClient::setPipeline(int pid, const QPolygon& points, int iCmdId, bool bSkipIfBusy)
+{
+    Q_UNUSED(pid);
+    Q_UNUSED(points);
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(bSkipIfBusy);
+    return false; // post-process commands only
+}
+
+void CKelmClient::enablePipeline(int pid, bool bEnable)
+{
+    if ((pid >= PID_LTB_STRENGTH && pid <= PID_FTC_STRENGTH) || pid == PID_IMAGE_ENHANCE)
+        m_enabled[pid] = bEnable;
+}
+
+void CKelmClient::rerunPipeline(int pid, int iCmdId)
+{
+    if (pid >= PID_TMO_TYPE && pid <= PID_FTC_STRENGTH)
+        runToneMapping(iCmdId);
+    else if (pid == PID_IMAGE_ENHANCE)
+        runImageEnhance(iCmdId);
+}
+
+void CKelmClient::startBatch(const QString& sJobText, int iCmdId)
+{
+    Q_UNUSED(sJobText);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::pauseBatch()
+{
+}
+
+void CKelmClient::cancelBatch()
+{
+}
+
+void CKelmClient::runToneMapping(int iCmdId)
+{
+    Q_UNUSED(iCmdId);
+    for (const QString& sName : { kLDRCache, kResult }) {
+        if (CImageEntity* pEntity = entity(sName)) {
+            pEntity->setShareImageEntity(nullptr);
+            pEntity->clearImages();
+        }
+    }
+}
+
+void CKelmClient::runImageEnhance(int iCmdId)
+{
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::startSplice(const QString& sSpliceName, const QMap<QString, QString>& params, int iImageId,
+                              const QImage& image, const QVector4D& roi, int iWorkWidth, int iWorkHeight, int iCmdId)
+{
+    Q_UNUSED(sSpliceName);
+    Q_UNUSED(params);
+    Q_UNUSED(iImageId);
+    Q_UNUSED(image);
+    Q_UNUSED(roi);
+    Q_UNUSED(iWorkWidth);
+    Q_UNUSED(iWorkHeight);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::initPostProcess(bool bReload, int iCmdId)
+{
+    Q_UNUSED(bReload);
+    Q_UNUSED(iCmdId);
+    clearResultEntities();
+}
+
+void CKelmClient::clearResultEntities()
+{
+    for (const QString& sName : { kSource, kLDRCache, kResult, kIEResult }) {
+        if (CImageEntity* pEntity = entity(sName))
+            pEntity->execute(true);
+    }
+}
+
+void CKelmClient::startPostProcessThreads()
+{
+}
+
+// ---- suffix tests ----
+
+bool CKelmClient::isLDRFile(const QString& sPath)
+{
+    const QString s = sPath.toLower();
+    if (!s.contains(QLatin1Char(';')) && (s.contains(QLatin1String(".jpg")) || s.contains(QLatin1String(".png"))))
+        return true;
+    return s.contains(QLatin1String(".bmp")) || s.contains(QLatin1String(".tif"));
+}
+
+bool CKelmClient::isHDRFile(const QString& sPath)
+{
+    const QString s = sPath.toLower();
+    if (s.contains(QLatin1Char(';')))
+        return true;
+    return s.contains(QLatin1String(".hdr")) || s.contains(QLatin1String(".exr"));
+}
+
+bool CKelmClient::isRAWFile(const QString& sPath)
+{
+    const QString s = sPath.toLower();
+    if (s.contains(QLatin1Char(';')))
+        return false;
+    static const char* const kRaw[] = { ".nef", ".cr2", ".raf", ".dng", ".pef", ".srf", ".crw", ".nrw",
+                                        ".arw", ".sr2", ".orf", ".rw2", ".raw", ".rwl", ".mef" };
+    for (const char* pSuffix : kRaw) {
+        if (s.contains(QLatin1String(pSuffix)))
+            return true;
+    }
+    return false;
+}
+
+// ---- worker reports ----
+
+void CKelmClient::onThreadFinished(int iCode, const QString& sMsg, int iCmdId)
+{
+    // The sender may have been deleted since it posted this report: it is only compared
+    // with the slots, never used before it matched one.
+    QObject* pSender = sender();
+    if (!pSender)
+        return;
+    if (pSender == g_slots.pImport) {
+        CImportThread* pJob = g_slots.pImport;
+        g_slots.pImport = nullptr;
+        if (iCode < 0) {
+            retire(pJob);
+            emit updateImportImg(iCmdId, QImage());
+            return;
+        }
+        m_iSourceWidth = pJob->getSourceWidth();
+        m_iSourceHeight = pJob->getSourceHeight();
+        retire(pJob);
+        QImage image;
+        if (CImageEntity* pSource = entity(kSource)) {
+            pSource->execute(true);
+            image = pSource->getQImage(0);
+        }
+        emit updateImportImg(iCmdId, image);
+        // The fast-adjust preview of the new picture, without effect or frame.
+        setShiftPipeline(PID_EFFECT, QVector<int> { 0, 0, 0 }, -2, false);
+    } else if (pSender == g_slots.pIcon) {
+        retire(g_slots.pIcon);
+        g_slots.pIcon = nullptr;
+        int iWidth = 0;
+        int iHeight = 0;
+        if (iCode >= 0) {
+            const QStringList parts = sMsg.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+            iWidth = parts.value(0).toInt(nullptr, 10);
+            iHeight = parts.value(1).toInt(nullptr, 10);
+        }
+        CImageEntity* pIcon = entity(QStringLiteral("IconImageEntity"));
+        emit updateIcon(iCmdId, pIcon ? pIcon->getQImage(0) : QImage(), iCode, iWidth, iHeight);
+    } else if (pSender == g_slots.pShift) {
+        CImageEntity* pResult = entity(QStringLiteral("ShiftResultImageEntity"));
+        emit updateBasicPreview(iCmdId, pResult ? pResult->getQImage(0) : QImage());
+    } else if (pSender == g_slots.pApetureOrg) {
+        CImageEntity* pResult = entity(QStringLiteral("ApetureOrgResultImageEntity"));
+        QImage image = pResult ? pResult->getQImage(0) : QImage();
+        emit updateApetureOrgImg(iCmdId, image);
+    } else if (pSender == g_slots.pApetureBlur) {
+        CImageEntity* pResult = entity(QStringLiteral("ApetureBlurResultImageEntity"));
+        QImage image = pResult ? pResult->getQImage(0) : QImage();
+        emit updateApetureBlurImg(iCmdId, image);
+    }
+    // Any other sender (an overwritten slot's job, a retired pipeline thread, the kinds
+    // whose reports are ignored) changes nothing.
+}
+
+void CKelmClient::onThreadLog(const QString& sMsg, int lml, int channel, int iCmdId)
+{
+    if (m_pBase)
+        m_pBase->getLog()->logMessage(sMsg, lml, 0, QString());
+    emit pipelineInfo(iCmdId, channel, sMsg);
+}
+
+void CKelmClient::onSaveFinished(bool bOK, int iCmdId)
+{
+    // Only the full-mode post-process thread sends this, and none exists in this program.
+    Q_UNUSED(bOK);
+    Q_UNUSED(iCmdId);
+}
+
+void CKelmClient::onUpdateBathMsg(const QString& sMsg, int iCmdId)
+{
+    emit updateBatchMsg(sMsg, iCmdId);
+}
 
 } // namespace Kelm

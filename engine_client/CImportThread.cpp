@@ -1,0 +1,116 @@
+#include "CImportThread.h"
+
+#include "CBase.h"
+#include "CImageEntity.h"
+#include "CImageImporter.h"
+
+#include <QDebug>
+
+namespace Kelm {
+
+namespace {
+const QString kInput = QStringLiteral("InputImageEntity");
+const QString kOutput = QStringLiteral("OutputImageEntity");
+} // namespace
+
+CImportThread::CImportThread(QObject* pParent)
+    : CEngineJob(QStringLiteral("import.cfg"), pParent)
+{
+}
+
+CImportThread::~CImportThread()
+{
+    shutdown();
+}
+
+bool CImportThread::setParam(const QString& sPath, CImageEntity* pInput, CImageEntity* pOutput, bool bIcon, bool bAlignment,
+                             int iColorSpace, int iIntent, int iSkip, int iWidth, int iHeight, int iCmdId, bool bLoadFullTag)
+{
+    setUpEngine();
+    m_bIcon = bIcon;
+    setLogCmdId(iCmdId);
+    qDebug().noquote() << "import pipeline:" << getKelmBase()->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString();
+    m_sSetupError.clear();
+    m_iSourceWidth = m_iSourceHeight = 0;
+    if (pInput && !shareEntity(kInput, pInput))
+        m_sSetupError = QStringLiteral("\"%1\" is missing from the import pipeline").arg(kInput);
+    if (!shareEntity(kOutput, pOutput))
+        m_sSetupError = QStringLiteral("\"%1\" is missing from the import pipeline").arg(kOutput);
+
+    if (bIcon) {
+        if (auto* pIcon = findObject<CImageImporter>(QStringLiteral("ImageImporterIcon"))) {
+            pIcon->setEnabled(false);
+            pIcon->setTargetWidth(iWidth);
+            pIcon->setTargetHeight(iHeight);
+            pIcon->setAdjustTargetSize(true);
+            pIcon->setReadPreview(true);
+            pIcon->setSourceImagePath(sPath);
+            pIcon->setEnabled(true);
+        }
+    } else if ((m_pImporter = findObject<CImageImporter>(QStringLiteral("ImageImporter")))) {
+        m_pImporter->setEnabled(false);
+        m_pImporter->setAdjustTargetSize(true);
+        m_pImporter->setReadPreview(false);
+        m_pImporter->setSourceImagePath(sPath);
+        m_pImporter->setAlignment(bAlignment);
+        m_pImporter->setColorSpace(iColorSpace);
+        m_pImporter->setIntent(iIntent);
+        m_pImporter->setSkip(iSkip);
+        m_pImporter->setScreenWidth(iWidth);
+        m_pImporter->setScreenHeight(iHeight);
+        m_pImporter->setLoadFullTag(bLoadFullTag);
+        m_pImporter->setEnabled(true);
+    }
+    return true;
+}
+
+void CImportThread::cancelImport()
+{
+    if (m_pImporter)
+        m_pImporter->cancelImporter();
+}
+
+int CImportThread::getSourceWidth()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_iSourceWidth;
+}
+
+int CImportThread::getSourceHeight()
+{
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_iSourceHeight;
+}
+
+int CImportThread::runJob(QString& sMsg)
+{
+    if (!m_sSetupError.isEmpty()) {
+        sMsg = m_sSetupError;
+        return -1;
+    }
+    const QString sName = m_bIcon ? QStringLiteral("ImageImporterIcon") : QStringLiteral("ImageImporter");
+    auto* pImporter = findObject<CImageImporter>(sName);
+    const int iCode = executeFrom(pImporter, sName, sMsg);
+    if (!pImporter)
+        return iCode;
+    if (!m_bIcon) {
+        m_iSourceWidth = pImporter->getSourceWidth();
+        m_iSourceHeight = pImporter->getSourceHeight();
+    }
+    if (iCode >= 0)
+        sMsg = QStringLiteral("%1,%2").arg(pImporter->getSourceWidth()).arg(pImporter->getSourceHeight());
+    return iCode;
+}
+
+bool CImportThread::forwardsLogLine(int channel) const
+{
+    return channel != 0 && !m_bIcon;
+}
+
+void CImportThread::releaseObjects()
+{
+    m_pImporter = nullptr;
+    unshareEntities({ kInput, kOutput }, false);
+}
+
+} // namespace Kelm
