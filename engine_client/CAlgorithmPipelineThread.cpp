@@ -29,12 +29,12 @@ void CAlgorithmPipelineThread::executeAndReport(CBaseObject* pObject)
     report(iCode, sMsg);
 }
 
-void CAlgorithmPipelineThread::applyValue(CBaseObject* pAlgorithm, bool bUnchanged, const std::function<void()>& set)
+void CAlgorithmPipelineThread::applyValue(int pid, CBaseObject* pAlgorithm, bool bUnchanged, const std::function<void()>& set)
 {
     CBaseObject* pBegin = algorithm(PID_RERUN);
     const bool bEnabled = pAlgorithm->isEnabled();
     if (bEnabled && !pBegin) {
-        reportInvalidPid(PID_RERUN);
+        reportInvalidPid(pid); // nothing to render from
         return;
     }
     if (bEnabled)
@@ -79,7 +79,7 @@ void CAlgorithmPipelineThread::process(const SPipelineCommand& command)
         auto* pValue = dynamic_cast<CAlgorithmGlobalValue*>(algorithm(pid));
         if (!pValue)
             break;
-        applyValue(pValue, pValue->getValue() == param.value, [&] { pValue->setValue(param.value); });
+        applyValue(pid, pValue, pValue->getValue() == param.value, [&] { pValue->setValue(param.value); });
         return;
     }
     case PID_TEMP:
@@ -89,13 +89,13 @@ void CAlgorithmPipelineThread::process(const SPipelineCommand& command)
         if (!pColor || (pid == PID_TEMP_TINT && param.values.size() < 2))
             break;
         if (pid == PID_TEMP) {
-            applyValue(pColor, pColor->getTempValue() == param.value, [&] { pColor->setTempValue(param.value); });
+            applyValue(pid, pColor, pColor->getTempValue() == param.value, [&] { pColor->setTempValue(param.value); });
         } else if (pid == PID_TINT) {
-            applyValue(pColor, pColor->getTintValue() == param.value, [&] { pColor->setTintValue(param.value); });
+            applyValue(pid, pColor, pColor->getTintValue() == param.value, [&] { pColor->setTintValue(param.value); });
         } else {
             const int iTemp = param.values[0];
             const int iTint = param.values[1];
-            applyValue(pColor, pColor->getTempValue() == iTemp && pColor->getTintValue() == iTint, [&] {
+            applyValue(pid, pColor, pColor->getTempValue() == iTemp && pColor->getTintValue() == iTint, [&] {
                 pColor->setTintValue(iTint);
                 pColor->setTempValue(iTemp);
             });

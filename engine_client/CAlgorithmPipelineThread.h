@@ -31,7 +31,7 @@ private:
     // A value command on an algorithm: set it; render from "AlgorithmGlobalBegin" only when
     // the algorithm is enabled and the value changed; report unless nothing was rendered
     // because the value was unchanged.
-    void applyValue(CBaseObject* pAlgorithm, bool bUnchanged, const std::function<void()>& set);
+    void applyValue(int pid, CBaseObject* pAlgorithm, bool bUnchanged, const std::function<void()>& set);
     // A command that sets an algorithm and runs the pipeline from it when it is enabled
     // (code 0 without a render when it is not).
     void applyAndRun(CBaseObject* pAlgorithm, const std::function<void()>& set);

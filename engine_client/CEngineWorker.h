@@ -39,7 +39,8 @@ public:
     // Stop, wake, wait for run() to end, release the engine. Safe to call more than once
     // and on a worker that never started. User-interface thread.
     void shutdown();
-    // Tears the engine instance down; safe when nothing is set up.
+    // Tears the engine instance down; safe when nothing is set up. Only while the thread
+    // is not running (before start, or through shutdown()).
     void release();
 
     void onLogMessage(const QString& sMsg, ELogMessageLevel lml, int channel, const QString& sExtra) override;

@@ -3,55 +3,192 @@
 #include "CImageEntity.h"
 #include "CObjectManager.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace Kelm {
 
 namespace {
 
-SAdjustOps::Curve identityCurve()
+// The fixed-point steps on one channel value; the vector code computes exactly the same.
+inline int mulHi(int a, int b) { return (a * b) >> 16; }
+inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int stepOf(const SAdjustOps::SOp& op, int v, int iChannel)
 {
-    return makeCurve([](double d) { return d; });
+    switch (op.kind) {
+    case SAdjustOps::BRIGHTNESS: return clamp255(v + mulHi(v * (255 - v) * 2, op.a[0]));
+    case SAdjustOps::CONTRAST: return clamp255(128 + mulHi((v - 128) * 128, op.a[0] * 2));
+    case SAdjustOps::GAINS: return clamp255(mulHi(v * 128, op.a[iChannel] * 2));
+    default: return v;
+    }
+}
+inline int towards(int v, int grey, int k) { return clamp255(grey + mulHi((v - grey) * 128, k * 2)); }
+
+// Runs f on every 8 channel values of a row, as 16-bit lanes; the rest one by one with g.
+template <typename F, typename G>
+void streamRow(const uchar* s, uchar* d, int iBytes, F f, G g)
+{
+    int i = 0;
+#if CV_SIMD128
+    for (; i + 16 <= iBytes; i += 16) {
+        cv::v_uint16x8 lo, hi;
+        cv::v_expand(cv::v_load(s + i), lo, hi);
+        cv::v_store(d + i, cv::v_pack_u(f(cv::v_reinterpret_as_s16(lo), i), f(cv::v_reinterpret_as_s16(hi), i + 8)));
+    }
+#endif
+    for (; i < iBytes; ++i)
+        d[i] = uchar(g(s[i], i));
 }
 
-void chain(SAdjustOps::Curve& first, const SAdjustOps::Curve& then)
+void toneRow(const SAdjustOps::SOp& op, const uchar* s, uchar* d, int iBytes)
 {
-    for (size_t c = 0; c < 3; ++c)
-        for (size_t i = 0; i < 256; ++i)
-            first[c][i] = then[c][first[c][i]];
+#if CV_SIMD128
+    using namespace cv;
+    const v_int16x8 zero = v_setzero_s16(), top = v_setall_s16(255), mid = v_setall_s16(128);
+#else
+    const int zero = 0, top = 0, mid = 0;
+#endif
+    auto scalar = [&op](int v, int i) { return stepOf(op, v, i % 3); };
+    switch (op.kind) {
+    case SAdjustOps::BRIGHTNESS: {
+#if CV_SIMD128
+        const v_int16x8 a = v_setall_s16(short(op.a[0]));
+        streamRow(s, d, iBytes, [&](const v_int16x8& c, int) { return v_min(v_max(c + v_mul_hi((c * (top - c)) << 1, a), zero), top); }, scalar);
+#else
+        streamRow(s, d, iBytes, 0, scalar);
+#endif
+        break;
+    }
+    case SAdjustOps::CONTRAST: {
+#if CV_SIMD128
+        const v_int16x8 g = v_setall_s16(short(op.a[0] * 2));
+        streamRow(s, d, iBytes, [&](const v_int16x8& c, int) { return v_min(v_max(mid + v_mul_hi((c - mid) << 7, g), zero), top); }, scalar);
+#else
+        streamRow(s, d, iBytes, 0, scalar);
+#endif
+        break;
+    }
+    default: {
+#if CV_SIMD128
+        // Gains: the channel of a lane repeats every 24 lanes (three blocks of 8).
+        v_int16x8 gains[3];
+        for (int phase = 0; phase < 3; ++phase) {
+            short lanes[8];
+            for (int j = 0; j < 8; ++j)
+                lanes[j] = short(op.a[(8 * phase + j) % 3] * 2);
+            gains[phase] = v_load(lanes);
+        }
+        streamRow(s, d, iBytes, [&](const v_int16x8& c, int i) { return v_min(v_max(v_mul_hi(c << 7, gains[(i / 8) % 3]), zero), top); }, scalar);
+#else
+        streamRow(s, d, iBytes, 0, scalar);
+#endif
+        break;
+    }
+    }
+    (void)zero; (void)top; (void)mid;
 }
 
-bool sameCurve(const SAdjustOps::Curve& curve, const SAdjustOps::Curve& other) { return curve == other; }
+// Saturation over a row: each channel moves from the pixel's grey (given three times per
+// pixel, as OpenCV's grey conversion makes it) by k/256.
+void saturateRow(int k, const uchar* s, const uchar* grey3, uchar* d, int iBytes)
+{
+    int i = 0;
+#if CV_SIMD128
+    using namespace cv;
+    const v_int16x8 vk = v_setall_s16(short(k * 2)), zero = v_setzero_s16(), top = v_setall_s16(255);
+    for (; i + 16 <= iBytes; i += 16) {
+        v_uint16x8 c0, c1, g0, g1;
+        v_expand(v_load(s + i), c0, c1);
+        v_expand(v_load(grey3 + i), g0, g1);
+        const v_int16x8 gs0 = v_reinterpret_as_s16(g0), gs1 = v_reinterpret_as_s16(g1);
+        const v_int16x8 a = v_min(v_max(gs0 + v_mul_hi((v_reinterpret_as_s16(c0) - gs0) << 7, vk), zero), top);
+        const v_int16x8 b = v_min(v_max(gs1 + v_mul_hi((v_reinterpret_as_s16(c1) - gs1) << 7, vk), zero), top);
+        v_store(d + i, v_pack_u(a, b));
+    }
+#endif
+    for (; i < iBytes; ++i)
+        d[i] = uchar(towards(s[i], grey3[i], k));
+}
+
+void curveRow(const SAdjustOps::Curve& c, const uchar* s, uchar* d, int iPixels)
+{
+    for (int x = 0; x < iPixels; ++x, s += 3, d += 3) {
+        d[0] = c[0][s[0]];
+        d[1] = c[1][s[1]];
+        d[2] = c[2][s[2]];
+    }
+}
+
+// The steps over a block of rows (views of the same rows of the input and the output), one
+// step after the other while the rows stay in the cache.
+void applyBlock(const std::vector<SAdjustOps::SOp>& ops, const cv::Mat& src, cv::Mat& dst)
+{
+    cv::Mat grey, grey3;
+    bool bFirst = true;
+    for (const SAdjustOps::SOp& op : ops) {
+        const cv::Mat& in = bFirst ? src : dst;
+        bFirst = false;
+        if (op.kind == SAdjustOps::SATURATION) {
+            cv::cvtColor(in, grey, cv::COLOR_BGR2GRAY);
+            cv::cvtColor(grey, grey3, cv::COLOR_GRAY2BGR);
+        }
+        for (int y = 0; y < src.rows; ++y) {
+            const uchar* s = in.ptr<uchar>(y);
+            uchar* d = dst.ptr<uchar>(y);
+            switch (op.kind) {
+            case SAdjustOps::CURVE: curveRow(op.curve, s, d, src.cols); break;
+            case SAdjustOps::SATURATION: saturateRow(op.a[0], s, grey3.ptr<uchar>(y), d, src.cols * 3); break;
+            default: toneRow(op, s, d, src.cols * 3); break;
+            }
+        }
+    }
+}
+
+int fixed(double d) { return int(std::lround(d * 256.0)); }
 
 } // namespace
 
-SAdjustOps::SAdjustOps()
-    : pre(identityCurve())
-    , post(identityCurve())
+void SAdjustOps::addBrightness(double dLift)
 {
+    const int a = int(std::lround(qBound(-1.0, dLift, 1.0) * 128.5));
+    if (a != 0)
+        ops.push_back({ BRIGHTNESS, { a, 0, 0 }, {} });
 }
 
-void SAdjustOps::addCurve(const Curve& curve)
+void SAdjustOps::addContrast(double dGain)
 {
-    if (sameCurve(curve, identityCurve()))
-        return;
-    if (iSaturation == 256) {
-        chain(pre, curve);
-        bPre = !sameCurve(pre, identityCurve());
-    } else {
-        chain(post, curve);
-        bPost = !sameCurve(post, identityCurve());
-    }
+    const int g = qBound(0, fixed(dGain), 1024);
+    if (g != 256)
+        ops.push_back({ CONTRAST, { g, 0, 0 }, {} });
 }
 
 void SAdjustOps::addSaturation(double dFactor)
 {
-    // Two saturation steps with a curve between them are rare; their factors combine.
-    const int iFactor = int(dFactor * 256.0 + 0.5);
-    iSaturation = int((qint64(iSaturation) * iFactor + 128) / 256);
+    const int k = qBound(0, fixed(dFactor), 1024);
+    if (k != 256)
+        ops.push_back({ SATURATION, { k, 0, 0 }, {} });
+}
+
+void SAdjustOps::addGains(double dBlue, double dGreen, double dRed)
+{
+    const int g[3] = { qBound(0, fixed(dBlue), 1024), qBound(0, fixed(dGreen), 1024), qBound(0, fixed(dRed), 1024) };
+    if (g[0] != 256 || g[1] != 256 || g[2] != 256)
+        ops.push_back({ GAINS, { g[0], g[1], g[2] }, {} });
+}
+
+void SAdjustOps::addCurve(const Curve& curve)
+{
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t i = 0; i < 256; ++i)
+            if (curve[k][i] != i) {
+                ops.push_back({ CURVE, { 0, 0, 0 }, curve });
+                return;
+            }
 }
 
 cv::Mat SAdjustOps::apply(const cv::Mat& bgr) const
@@ -59,32 +196,16 @@ cv::Mat SAdjustOps::apply(const cv::Mat& bgr) const
     if (isIdentity() || bgr.empty())
         return bgr;
     cv::Mat out(bgr.size(), CV_8UC3);
-    if (iSaturation == 256) {
-        // Curves only: one look-up table.
-        Curve all = pre;
-        chain(all, post);
-        cv::Mat lut(1, 256, CV_8UC3);
-        for (int i = 0; i < 256; ++i)
-            lut.at<cv::Vec3b>(0, i) = cv::Vec3b(all[0][size_t(i)], all[1][size_t(i)], all[2][size_t(i)]);
-        cv::LUT(bgr, lut, out);
-        return out;
-    }
-    const int iSat = iSaturation;
-    const Curve& a = pre;
-    const Curve& b = post;
-    cv::parallel_for_(cv::Range(0, bgr.rows), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const uchar* s = bgr.ptr<uchar>(y);
-            uchar* d = out.ptr<uchar>(y);
-            for (int x = 0; x < bgr.cols; ++x, s += 3, d += 3) {
-                const int cb = a[0][s[0]], cg = a[1][s[1]], cr = a[2][s[2]];
-                const int grey = (cb * 29 + cg * 150 + cr * 77 + 128) >> 8;
-                d[0] = b[0][cv::saturate_cast<uchar>(grey + (((cb - grey) * iSat) >> 8))];
-                d[1] = b[1][cv::saturate_cast<uchar>(grey + (((cg - grey) * iSat) >> 8))];
-                d[2] = b[2][cv::saturate_cast<uchar>(grey + (((cr - grey) * iSat) >> 8))];
-            }
+    // Blocks of rows small enough to stay in the cache between the steps.
+    const int iBlock = std::max(1, 24576 / std::max(1, bgr.cols * 3));
+    const int iBlocks = (bgr.rows + iBlock - 1) / iBlock;
+    cv::parallel_for_(cv::Range(0, iBlocks), [&](const cv::Range& blocks) {
+        for (int b = blocks.start; b < blocks.end; ++b) {
+            const cv::Range rows(b * iBlock, std::min(bgr.rows, (b + 1) * iBlock));
+            cv::Mat target = out.rowRange(rows);
+            applyBlock(ops, bgr.rowRange(rows), target);
         }
-    }, double(bgr.total()) / 65536.0);
+    }, std::max(1.0, double(bgr.total()) / 65536.0));
     return out;
 }
 

@@ -3,40 +3,40 @@
 #include "CImageStage.h"
 
 #include <array>
+#include <vector>
 
 namespace Kelm {
 
-// The tone and colour changes of one or more adjustment stages, as one pass: a per-channel
-// curve, a saturation factor, then a second per-channel curve. Channels in BGR order.
+// The tone and colour changes of one or more adjustment stages, applied in order in one
+// pass over the picture. Brightness, contrast, saturation and channel gains are worked out in
+// 16-bit fixed point on vectors; a general curve (looks only) makes the pass per pixel.
+// Channels in BGR order.
 struct SAdjustOps {
-    SAdjustOps();
     using Curve = std::array<std::array<uchar, 256>, 3>;
-    Curve pre;
-    int iSaturation = 256; // 256: unchanged
-    Curve post;
-    bool bPre = false;
-    bool bPost = false;
+    enum EKind { CURVE, BRIGHTNESS, CONTRAST, SATURATION, GAINS };
+    struct SOp {
+        EKind kind;
+        int a[3];      // the fixed-point parameters of the kind
+        Curve curve;   // CURVE only
+    };
 
-    // Adds a per-channel curve after everything added so far.
-    void addCurve(const Curve& curve);
-    // Adds a saturation factor (1.0 unchanged, 0 grey).
+    // Lifts (positive) or lowers the mid-tones along x + a x (255 - x) / 255, a in -1..1;
+    // black and white stay.
+    void addBrightness(double dLift);
+    // Spreads the tones around 128 by the gain (1 unchanged, 0 flat grey).
+    void addContrast(double dGain);
+    // Saturation factor (1.0 unchanged, 0 grey).
     void addSaturation(double dFactor);
-    bool isIdentity() const { return !bPre && !bPost && iSaturation == 256; }
-    cv::Mat apply(const cv::Mat& bgr) const;
-};
+    // Per-channel gains (blue, green, red; 1.0 unchanged).
+    void addGains(double dBlue, double dGreen, double dRed);
+    // A per-channel curve.
+    void addCurve(const Curve& curve);
 
-// A curve of three identical channels from f (0..255 -> 0..255, rounded and clipped).
-template <typename F>
-SAdjustOps::Curve makeCurve(F f)
-{
-    SAdjustOps::Curve curve;
-    for (int i = 0; i < 256; ++i) {
-        const double d = f(double(i));
-        const uchar u = cv::saturate_cast<uchar>(d);
-        curve[0][size_t(i)] = curve[1][size_t(i)] = curve[2][size_t(i)] = u;
-    }
-    return curve;
-}
+    bool isIdentity() const { return ops.empty(); }
+    cv::Mat apply(const cv::Mat& bgr) const;
+
+    std::vector<SOp> ops;
+};
 
 // A stage of tone or colour adjustment (brightness, contrast, saturation, colour balance).
 // Adjustment stages that follow each other in the pipeline with the same input and output

@@ -26,12 +26,7 @@ void CAlgorithmColor::addTo(SAdjustOps& ops) const
         return;
     const double dWarm = qBound(-1.0, (m_iTemp - kNeutralTemp) / 3000.0, 1.0);
     const double dMagenta = qBound(-1.0, (m_iTint - kNeutralTint) / 450.0, 1.0);
-    const double gain[3] = { 1.0 - 0.25 * dWarm, 1.0 - 0.2 * dMagenta, 1.0 + 0.25 * dWarm };
-    SAdjustOps::Curve curve;
-    for (size_t c = 0; c < 3; ++c)
-        for (int i = 0; i < 256; ++i)
-            curve[c][size_t(i)] = cv::saturate_cast<uchar>(i * gain[c]);
-    ops.addCurve(curve);
+    ops.addGains(1.0 - 0.25 * dWarm, 1.0 - 0.2 * dMagenta, 1.0 + 0.25 * dWarm);
 }
 
 } // namespace Kelm

@@ -1,7 +1,5 @@
 #include "CAlgorithmGlobalAdjust.h"
 
-#include <cmath>
-
 namespace Kelm {
 
 CAlgorithmGlobalValue::CAlgorithmGlobalValue(const QString& sName)
@@ -28,8 +26,7 @@ void CAlgorithmGlobalBrightness::addTo(SAdjustOps& ops) const
 {
     if (getValue() == 0)
         return;
-    const double dGamma = std::pow(2.0, -getValue() / 80.0);
-    ops.addCurve(makeCurve([dGamma](double d) { return 255.0 * std::pow(d / 255.0, dGamma); }));
+    ops.addBrightness(getValue() / 100.0 * 0.9);
 }
 
 void CAlgorithmGlobalContrast::addTo(SAdjustOps& ops) const
@@ -37,8 +34,7 @@ void CAlgorithmGlobalContrast::addTo(SAdjustOps& ops) const
     if (getValue() == 0)
         return;
     const double v = getValue() / 100.0;
-    const double dGain = v >= 0 ? 1.0 + 2.0 * v : 1.0 + v;
-    ops.addCurve(makeCurve([dGain](double d) { return 127.5 + (d - 127.5) * dGain; }));
+    ops.addContrast(v >= 0 ? 1.0 + 2.0 * v : 1.0 + v);
 }
 
 void CAlgorithmGlobalSaturation::addTo(SAdjustOps& ops) const

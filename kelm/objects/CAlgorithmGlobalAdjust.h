@@ -19,7 +19,7 @@ private:
     int m_iValue = 0;
 };
 
-// Brightness: a gamma curve that keeps black and white; +100 lifts the mid-tones strongly.
+// Brightness: a curve that keeps black and white; +100 lifts the middle grey by about 58 levels.
 class CAlgorithmGlobalBrightness : public CAlgorithmGlobalValue
 {
 public:

@@ -6,13 +6,16 @@
 
 #include <FreeImage.h>
 #include <lcms2.h>
+#include <zlib.h>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -73,9 +76,15 @@ unsigned DLL_CALLCONV readProc(void* pBuffer, unsigned uSize, unsigned uCount, f
     auto* pSource = static_cast<SSource*>(handle);
     if (pSource->pCancel && pSource->pCancel->load()) {
         pSource->bCancelled = true;
+        std::memset(pBuffer, 0, size_t(uSize) * uCount);
         return 0;
     }
-    return unsigned(std::fread(pBuffer, uSize, uCount, pSource->pFile));
+    const size_t uRead = std::fread(pBuffer, uSize, uCount, pSource->pFile);
+    // Past the end the buffer reads as zeros: the EXR reader does not look at the count and
+    // would otherwise parse stale bytes for ever; zeros end its header.
+    if (uRead < uCount && uSize > 0)
+        std::memset(static_cast<char*>(pBuffer) + uRead * uSize, 0, (uCount - uRead) * size_t(uSize));
+    return unsigned(uRead);
 }
 
 unsigned DLL_CALLCONV writeProc(void*, unsigned, unsigned, fi_handle) { return 0; }
@@ -151,6 +160,295 @@ bool readGifSize(FILE* pFile, int& iWidth, int& iHeight)
             if (std::fseek(pFile, iLength, SEEK_CUR) != 0)
                 return false;
     }
+}
+
+qint32 le32(const uchar* p) { return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24)); }
+
+struct SBmpHeader {
+    qint64 iOffset = 0;
+    qint64 iWidth = 0, iHeight = 0;
+    int iInfoSize = 0, iBits = 0, iCompression = 0, iColours = 0;
+};
+
+bool readBmpHeader(FILE* pFile, SBmpHeader& h)
+{
+    std::fseek(pFile, 0, SEEK_SET);
+    uchar header[50] = {};
+    const size_t uHeader = std::fread(header, 1, sizeof header, pFile);
+    if (uHeader < 26)
+        return false;
+    h.iOffset = quint32(le32(header + 10));
+    h.iInfoSize = le32(header + 14);
+    if (h.iInfoSize == 12) {
+        h.iWidth = le16(header + 18);
+        h.iHeight = le16(header + 20);
+        h.iBits = le16(header + 24);
+        return true;
+    }
+    if (uHeader < sizeof header)
+        return false;
+    h.iWidth = le32(header + 18);
+    h.iHeight = le32(header + 22);
+    h.iBits = le16(header + 28);
+    h.iCompression = le32(header + 30);
+    h.iColours = le32(header + 46);
+    return true;
+}
+
+bool isRunLength(const SBmpHeader& h) { return (h.iCompression == 1 && h.iBits == 8) || (h.iCompression == 2 && h.iBits == 4); }
+
+// The BMP decoder fills what a cut-off file lacks with nothing in particular: an uncompressed
+// BMP must hold all its rows.
+bool bmpRowsMissing(const SBmpHeader& h, qint64 iFileSize)
+{
+    if (h.iCompression != 0 && h.iCompression != 3 && h.iCompression != 6)
+        return false;
+    const qint64 iRowBytes = (qAbs(h.iWidth) * h.iBits + 31) / 32 * 4;
+    return h.iOffset + iRowBytes * qAbs(h.iHeight) > iFileSize;
+}
+
+// Run-length BMPs (4 and 8 bits) are decoded here: FreeImage's reader refuses the usual files
+// whose last row ends with an end-of-line before the end-of-bitmap. Pixels the data leaves
+// out take palette entry 0. False when the data is cut off or the palette is missing.
+bool decodeRunLengthBmp(FILE* pFile, qint64 iFileSize, const SBmpHeader& h, cv::Mat& out)
+{
+    const int w = int(h.iWidth), hgt = int(qAbs(h.iHeight));
+    const int iEntries = h.iColours > 0 && h.iColours <= (1 << h.iBits) ? h.iColours : (1 << h.iBits);
+    const qint64 iPalette = 14 + h.iInfoSize;
+    if (h.iHeight < 0 || w <= 0 || iPalette + 4LL * iEntries > h.iOffset || h.iOffset >= iFileSize)
+        return false;
+    uchar palette[256][4] = {};
+    std::fseek(pFile, long(iPalette), SEEK_SET);
+    if (std::fread(palette, 4, size_t(iEntries), pFile) != size_t(iEntries))
+        return false;
+    QByteArray data(int(iFileSize - h.iOffset), '\0');
+    std::fseek(pFile, long(h.iOffset), SEEK_SET);
+    if (std::fread(data.data(), 1, size_t(data.size()), pFile) != size_t(data.size()))
+        return false;
+    cv::Mat index(hgt, w, CV_8UC1, cv::Scalar(0));
+    const uchar* p = reinterpret_cast<const uchar*>(data.constData());
+    const uchar* end = p + data.size();
+    const bool b4 = h.iBits == 4;
+    int x = 0, y = hgt - 1; // rows are stored bottom up
+    auto put = [&](int v) {
+        if (x < w && y >= 0)
+            index.at<uchar>(y, x) = uchar(v < iEntries ? v : 0);
+        ++x;
+    };
+    while (p + 2 <= end) {
+        const int n = p[0], v = p[1];
+        p += 2;
+        if (n > 0) {
+            for (int i = 0; i < n; ++i)
+                put(b4 ? (i % 2 ? v & 15 : v >> 4) : v);
+        } else if (v == 0) {
+            x = 0;
+            --y;
+        } else if (v == 1) {
+            y = -1; // the end of the bitmap
+            break;
+        } else if (v == 2) {
+            if (p + 2 > end)
+                return false;
+            x += p[0];
+            y -= p[1];
+            p += 2;
+        } else {
+            const int iBytes = b4 ? (v + 1) / 2 : v;
+            if (p + iBytes > end)
+                return false;
+            for (int i = 0; i < v; ++i)
+                put(b4 ? (i % 2 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]);
+            p += (iBytes + 1) & ~1;
+        }
+        if (y < 0)
+            break;
+    }
+    // Data that ends before the end-of-bitmap mark or the last row is a cut-off file.
+    if (y >= 0)
+        return false;
+    out = cv::Mat(hgt, w, CV_8UC3);
+    for (int r = 0; r < hgt; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uchar* e = palette[index.at<uchar>(r, c)];
+            out.at<cv::Vec3b>(r, c) = cv::Vec3b(e[0], e[1], e[2]);
+        }
+    return true;
+}
+
+// OpenEXR sizes its tables from the header before it reads a pixel, and trusts the sizes it
+// finds there: walk the header ourselves, every attribute within the file, and take the data
+// window from it. False when the header is not sound; bUnsupported when the file is a deep or
+// multi-part one, which the decoder does not read.
+bool readExrSize(FILE* pFile, qint64 iFileSize, int& iWidth, int& iHeight, bool& bUnsupported)
+{
+    std::fseek(pFile, 0, SEEK_SET);
+    uchar start[8];
+    if (std::fread(start, 1, 8, pFile) != 8 || le32(start) != 20000630)
+        return false;
+    const quint32 uFlags = quint32(le32(start + 4));
+    bUnsupported = (uFlags & 0x1800) != 0;
+    if ((uFlags & 0xff) != 2 || bUnsupported)
+        return false;
+    const size_t uMaxName = (uFlags & 0x400) ? 255 : 31;
+    auto readName = [&](std::string& name) {
+        name.clear();
+        for (;;) {
+            const int c = std::fgetc(pFile);
+            if (c == EOF || name.size() > uMaxName)
+                return false;
+            if (c == 0)
+                return true;
+            name += char(c);
+        }
+    };
+    bool bWindow = false;
+    for (int iAttributes = 0; iAttributes < 1000; ++iAttributes) {
+        std::string name, type;
+        if (!readName(name))
+            return false;
+        if (name.empty())
+            return bWindow;
+        uchar size[4];
+        if (!readName(type) || std::fread(size, 1, 4, pFile) != 4)
+            return false;
+        const qint64 iSize = le32(size);
+        const qint64 iHere = std::ftell(pFile);
+        if (iSize < 0 || iHere < 0 || iHere + iSize > iFileSize)
+            return false;
+        if (type == "box2i" && iSize == 16 && name == "dataWindow") {
+            uchar box[16];
+            if (std::fread(box, 1, 16, pFile) != 16)
+                return false;
+            const qint64 w = qint64(le32(box + 8)) - le32(box) + 1, h = qint64(le32(box + 12)) - le32(box + 4) + 1;
+            iWidth = int(qBound<qint64>(0, w, qint64(INT_MAX)));
+            iHeight = int(qBound<qint64>(0, h, qint64(INT_MAX)));
+            bWindow = true;
+        } else if (type == "preview") {
+            // A thumbnail of w x h pixels of four bytes each, allocated as the header says.
+            uchar dims[8];
+            if (iSize < 8 || std::fread(dims, 1, 8, pFile) != 8
+                || qint64(quint32(le32(dims))) * quint32(le32(dims + 4)) * 4 + 8 != iSize)
+                return false;
+            std::fseek(pFile, long(iHere + iSize), SEEK_SET);
+        } else if (std::fseek(pFile, long(iHere + iSize), SEEK_SET) != 0) {
+            return false;
+        }
+    }
+    return false;
+}
+
+// FreeImage does not hand on the colour profile of a PNG: read its iCCP chunk ourselves (it
+// comes before the picture data). The profile is inflated into at most 16 MB.
+QByteArray readPngProfile(FILE* pFile)
+{
+    std::fseek(pFile, 8, SEEK_SET);
+    for (int iChunks = 0; iChunks < 1000; ++iChunks) {
+        uchar head[8];
+        if (std::fread(head, 1, 8, pFile) != 8)
+            return QByteArray();
+        const quint32 uLength = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) | (quint32(head[2]) << 8) | head[3];
+        if (std::memcmp(head + 4, "IDAT", 4) == 0 || std::memcmp(head + 4, "IEND", 4) == 0 || uLength > (1u << 26))
+            return QByteArray();
+        if (std::memcmp(head + 4, "iCCP", 4) != 0) {
+            if (std::fseek(pFile, long(uLength) + 4, SEEK_CUR) != 0)
+                return QByteArray();
+            continue;
+        }
+        QByteArray chunk(int(uLength), '\0');
+        if (std::fread(chunk.data(), 1, uLength, pFile) != uLength)
+            return QByteArray();
+        const int iName = chunk.indexOf('\0');
+        if (iName < 1 || iName > 79 || iName + 2 > chunk.size() || chunk[iName + 1] != 0)
+            return QByteArray();
+        constexpr uLongf kMax = 16u << 20;
+        QByteArray profile;
+        z_stream z {};
+        if (inflateInit(&z) != Z_OK)
+            return QByteArray();
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data() + iName + 2);
+        z.avail_in = uInt(chunk.size() - iName - 2);
+        char buffer[65536];
+        int iResult = Z_OK;
+        while (iResult == Z_OK && uLongf(profile.size()) <= kMax) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            iResult = inflate(&z, Z_NO_FLUSH);
+            profile.append(buffer, int(sizeof buffer - z.avail_out));
+        }
+        inflateEnd(&z);
+        return iResult == Z_STREAM_END ? profile : QByteArray();
+    }
+    return QByteArray();
+}
+
+quint16 be16(const uchar* p) { return quint16((p[0] << 8) | p[1]); }
+
+// The EXIF orientation (1 to 8) of an APP1 "Exif" segment's data, or 1.
+int exifSegmentOrientation(const uchar* p, qint64 n)
+{
+    if (n < 14 || std::memcmp(p, "Exif\0\0", 6) != 0)
+        return 1;
+    const uchar* t = p + 6;
+    const qint64 iTiff = n - 6;
+    const bool bLittle = t[0] == 'I' && t[1] == 'I';
+    if (!bLittle && !(t[0] == 'M' && t[1] == 'M'))
+        return 1;
+    auto u16 = [&](qint64 i) { return bLittle ? int(le16(t + i)) : int(be16(t + i)); };
+    auto u32 = [&](qint64 i) { return bLittle ? qint64(quint32(le32(t + i))) : (qint64(be16(t + i)) << 16 | be16(t + i + 2)); };
+    const qint64 iIfd = u32(4);
+    if (iIfd < 8 || iIfd + 2 > iTiff)
+        return 1;
+    const int iEntries = u16(iIfd);
+    for (int e = 0; e < iEntries; ++e) {
+        const qint64 at = iIfd + 2 + 12 * qint64(e);
+        if (at + 12 > iTiff)
+            break;
+        if (u16(at) == 0x0112 && u16(at + 2) == 3) {
+            const int v = u16(at + 8);
+            return v >= 1 && v <= 8 ? v : 1;
+        }
+    }
+    return 1;
+}
+
+// A JPEG without its metadata segments (EXIF and XMP in APP1, IPTC in APP13), which
+// FreeImage's own parsers read without checking their bounds; the orientation is read here
+// instead. The other segments (JFIF, ICC profile, Adobe) and the picture data stay as they are.
+QByteArray jpegWithoutMetadata(FILE* pFile, qint64 iSize, int& iOrientation)
+{
+    iOrientation = 1;
+    QByteArray in(int(iSize), '\0');
+    std::fseek(pFile, 0, SEEK_SET);
+    if (std::fread(in.data(), 1, size_t(iSize), pFile) != size_t(iSize))
+        return QByteArray();
+    const uchar* p = reinterpret_cast<const uchar*>(in.constData());
+    QByteArray out;
+    out.reserve(in.size());
+    out.append(in.constData(), 2);
+    qint64 i = 2;
+    while (i + 4 <= iSize && p[i] == 0xff) {
+        const int iMarker = p[i + 1];
+        if (iMarker == 0xda || iMarker == 0xd9 || iMarker == 0xff)
+            break; // the scan follows (or fill bytes): copied as they are
+        if (iMarker == 0x01 || (iMarker >= 0xd0 && iMarker <= 0xd7)) {
+            out.append(in.constData() + i, 2);
+            i += 2;
+            continue;
+        }
+        const qint64 iLength = be16(p + i + 2);
+        if (iLength < 2 || i + 2 + iLength > iSize)
+            break;
+        if (iMarker == 0xe1 || iMarker == 0xed) {
+            if (iMarker == 0xe1 && iOrientation == 1)
+                iOrientation = exifSegmentOrientation(p + i + 4, iLength - 2);
+        } else {
+            out.append(in.constData() + i, int(2 + iLength));
+        }
+        i += 2 + iLength;
+    }
+    out.append(in.constData() + i, int(iSize - i));
+    return out;
 }
 
 // The 8-bit BGR copy of a FreeImage picture of any type. FreeImage keeps rows bottom up.
@@ -271,7 +569,7 @@ cv::Mat orient(const cv::Mat& image, int iOrientation)
     case 4: cv::flip(image, out, 0); break;
     case 5: cv::transpose(image, out); break;
     case 6: cv::rotate(image, out, cv::ROTATE_90_CLOCKWISE); break;
-    case 7: cv::rotate(image, out, cv::ROTATE_90_COUNTERCLOCKWISE); cv::flip(out, out, 0); break;
+    case 7: cv::rotate(image, out, cv::ROTATE_90_CLOCKWISE); cv::flip(out, out, 0); break;
     case 8: cv::rotate(image, out, cv::ROTATE_90_COUNTERCLOCKWISE); break;
     default: return image;
     }
@@ -292,7 +590,8 @@ int exifOrientation(FIBITMAP* pDib)
 bool isTruncationMessage(const QString& sMessage)
 {
     static const char* const kSigns[] = { "Premature end", "premature end", "Not enough image data", "Read error",
-                                          "Corrupt", "corrupt", "truncated", "Truncated", "unexpected end", "Unexpected end" };
+                                          "Corrupt", "corrupt", "truncated", "Truncated", "unexpected end", "Unexpected end",
+                                          "incomplete", "invalid data" };
     for (const char* pSign : kSigns)
         if (sMessage.contains(QLatin1String(pSign)))
             return true;
@@ -327,6 +626,17 @@ public:
     CSourceFile(const CSourceFile&) = delete;
     CSourceFile& operator=(const CSourceFile&) = delete;
 
+    // Reads from memory from now on (the bytes must outlive the reading).
+    bool useMemory(QByteArray& bytes)
+    {
+        FILE* pMemory = bytes.isEmpty() ? nullptr : fmemopen(bytes.data(), size_t(bytes.size()), "rb");
+        if (!pMemory)
+            return false;
+        if (m_source.pFile)
+            std::fclose(m_source.pFile);
+        m_source.pFile = pMemory;
+        return true;
+    }
     bool isOpen() const { return m_source.pFile != nullptr; }
     FILE* file() const { return m_source.pFile; }
     bool isCancelled() const { return m_source.bCancelled || (m_source.pCancel && m_source.pCancel->load()); }
@@ -341,6 +651,47 @@ private:
     SSource m_source;
     FreeImageIO m_io;
 };
+
+// What a decoder gives before colour conversion, orientation and fitting.
+struct SLoaded {
+    cv::Mat image;
+    QByteArray profile;
+    bool bGrey = false;
+    bool bToneMapped = false;
+    int iOrientation = 1;
+};
+
+SDecodeResult loadWithFreeImage(CSourceFile& file, FREE_IMAGE_FORMAT fif, int iFlags, QStringList& messages, SLoaded& loaded,
+                                const QString& sName, const QString& sFormat)
+{
+    messages.clear();
+    BitmapPtr dib(file.load(fif, iFlags));
+    if (file.isCancelled())
+        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
+    QString sTruncation;
+    for (const QString& sMessage : qAsConst(messages))
+        if (isTruncationMessage(sMessage))
+            sTruncation = sMessage;
+    if (!dib || !FreeImage_HasPixels(dib.get()) || !sTruncation.isEmpty()) {
+        const QString sWhy = !sTruncation.isEmpty() ? sTruncation : messages.join(QStringLiteral("; "));
+        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged or incomplete and cannot be opened%3.")
+                                          .arg(sFormat, sName, sWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(sWhy)));
+    }
+    const int iWidth = int(FreeImage_GetWidth(dib.get())), iHeight = int(FreeImage_GetHeight(dib.get()));
+    if (iWidth > kMaxDecodeSide || iHeight > kMaxDecodeSide || qint64(iWidth) * iHeight > kMaxDecodePixels)
+        return failure(DECODE_TOO_LARGE, QStringLiteral("The picture \"%1\" is too large to open.").arg(sName));
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
+    loaded.bToneMapped = type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT;
+    loaded.bGrey = FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK || type == FIT_UINT16;
+    if (FIICCPROFILE* pProfile = FreeImage_GetICCProfile(dib.get()))
+        if (pProfile->data && pProfile->size > 0 && !(pProfile->flags & FIICC_COLOR_IS_CMYK) && !loaded.bToneMapped)
+            loaded.profile = QByteArray(static_cast<const char*>(pProfile->data), int(pProfile->size));
+    loaded.iOrientation = (fif == FIF_TIFF || fif == FIF_RAW) ? exifOrientation(dib.get()) : 1;
+    loaded.image = bgrFromBitmap(dib.get());
+    if (loaded.image.empty())
+        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" holds a kind of picture that cannot be converted.").arg(sFormat, sName));
+    return SDecodeResult();
+}
 
 SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStringList& messages)
 {
@@ -361,9 +712,18 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
                        QStringLiteral("The file \"%1\" cannot be read: %2.").arg(sName, QString::fromLocal8Bit(std::strerror(errno))));
 
     FREE_IMAGE_FORMAT fif = file.detect();
+    if (file.isCancelled())
+        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
     if (fif == FIF_UNKNOWN && FreeImage_GetFIFFromFilename(QFile::encodeName(sName).constData()) == FIF_RAW)
         fif = FIF_RAW; // some raw formats carry no signature of their own
     const char* pFormat = formatName(fif);
+    QByteArray jpeg;
+    int iJpegOrientation = 1;
+    if (fif == FIF_JPEG) {
+        jpeg = jpegWithoutMetadata(file.file(), info.size(), iJpegOrientation);
+        if (!file.useMemory(jpeg))
+            return failure(DECODE_UNREADABLE, QStringLiteral("The file \"%1\" cannot be read.").arg(sName));
+    }
     if (!pFormat) {
         if (fif != FIF_UNKNOWN)
             return failure(DECODE_UNKNOWN_FORMAT, QStringLiteral("\"%1\" is a %2 picture; this format is not supported.")
@@ -381,6 +741,11 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
     if (fif == FIF_GIF) {
         if (!readGifSize(file.file(), iWidth, iHeight))
             return failure(DECODE_BROKEN, QStringLiteral("The GIF file \"%1\" is damaged: it holds no complete picture.").arg(sName));
+    } else if (fif == FIF_EXR) {
+        bool bUnsupported = false;
+        if (!readExrSize(file.file(), info.size(), iWidth, iHeight, bUnsupported))
+            return bUnsupported ? failure(DECODE_UNKNOWN_FORMAT, QStringLiteral("\"%1\" is a deep or multi-part OpenEXR file; these are not supported.").arg(sName))
+                                : failure(DECODE_BROKEN, QStringLiteral("The OpenEXR file \"%1\" is damaged: its header cannot be read.").arg(sName));
     } else {
         BitmapPtr header(file.load(fif, FIF_LOAD_NOPIXELS));
         if (!header) {
@@ -401,6 +766,10 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
                                       "side and %5 megapixels are supported.")
                            .arg(sName).arg(iWidth).arg(iHeight).arg(kMaxDecodeSide).arg(kMaxDecodePixels / 1000000));
 
+    SBmpHeader bmp;
+    if (fif == FIF_BMP && (!readBmpHeader(file.file(), bmp) || bmpRowsMissing(bmp, info.size())))
+        return failure(DECODE_BROKEN, QStringLiteral("The BMP file \"%1\" is incomplete: it ends before the last row of the picture.").arg(sName));
+
     int iFlags = 0;
     if (fif == FIF_RAW)
         iFlags = RAW_PREVIEW;
@@ -408,45 +777,29 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options, QStrin
     if (fif == FIF_JPEG && options.bFastReduce && iFitLong > 0 && iFitLong < 65536)
         iFlags |= iFitLong << 16; // the JPEG decoder scales by 1/2, 1/4 or 1/8, staying above this size
 
-    messages.clear();
-    BitmapPtr dib(file.load(fif, iFlags));
-    if (file.isCancelled())
-        return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
-    QString sTruncation;
-    for (const QString& sMessage : qAsConst(messages))
-        if (isTruncationMessage(sMessage))
-            sTruncation = sMessage;
-    if (!dib || !FreeImage_HasPixels(dib.get()) || !sTruncation.isEmpty()) {
-        const QString sWhy = !sTruncation.isEmpty() ? sTruncation : messages.join(QStringLiteral("; "));
-        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" is damaged or incomplete and cannot be opened%3.")
-                                          .arg(QLatin1String(pFormat), sName, sWhy.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(sWhy)));
-    }
-    const int iLoadedWidth = int(FreeImage_GetWidth(dib.get()));
-    const int iLoadedHeight = int(FreeImage_GetHeight(dib.get()));
-    if (iLoadedWidth > kMaxDecodeSide || iLoadedHeight > kMaxDecodeSide
-        || qint64(iLoadedWidth) * iLoadedHeight > kMaxDecodePixels)
-        return failure(DECODE_TOO_LARGE, QStringLiteral("The picture \"%1\" is too large to open.").arg(sName));
-
     SDecodeResult result;
     result.sFormat = QLatin1String(pFormat);
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
-    result.bToneMapped = type == FIT_RGBF || type == FIT_RGBAF || type == FIT_FLOAT;
-    const bool bGrey = FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK || type == FIT_UINT16;
-    QByteArray profile;
-    if (FIICCPROFILE* pProfile = FreeImage_GetICCProfile(dib.get()))
-        if (pProfile->data && pProfile->size > 0 && !(pProfile->flags & FIICC_COLOR_IS_CMYK) && !result.bToneMapped)
-            profile = QByteArray(static_cast<const char*>(pProfile->data), int(pProfile->size));
-    const int iOrientation = (fif == FIF_JPEG || fif == FIF_TIFF || fif == FIF_RAW) ? exifOrientation(dib.get()) : 1;
-
-    cv::Mat image = bgrFromBitmap(dib.get());
-    dib.reset();
-    if (image.empty())
-        return failure(DECODE_BROKEN, QStringLiteral("The %1 file \"%2\" holds a kind of picture that cannot be converted.")
-                                          .arg(QLatin1String(pFormat), sName));
+    SLoaded loaded;
+    QByteArray& profile = loaded.profile;
+    if (fif == FIF_BMP && isRunLength(bmp)) {
+        if (!decodeRunLengthBmp(file.file(), info.size(), bmp, loaded.image))
+            return failure(DECODE_BROKEN, QStringLiteral("The BMP file \"%1\" is damaged or incomplete and cannot be opened.").arg(sName));
+    } else {
+        const SDecodeResult failed = loadWithFreeImage(file, fif, iFlags, messages, loaded, sName, QLatin1String(pFormat));
+        if (failed.iCode < 0)
+            return failed;
+    }
+    if (fif == FIF_JPEG)
+        loaded.iOrientation = iJpegOrientation;
+    cv::Mat image = loaded.image;
+    const int iLoadedWidth = image.cols, iLoadedHeight = image.rows, iOrientation = loaded.iOrientation;
+    result.bToneMapped = loaded.bToneMapped;
+    if (profile.isEmpty() && fif == FIF_PNG && !result.bToneMapped)
+        profile = readPngProfile(file.file());
     if (file.isCancelled())
         return failure(DECODE_CANCELLED, QStringLiteral("Opening \"%1\" was cancelled.").arg(sName));
 
-    result.bProfileConverted = convertToSrgb(image, profile, bGrey, options.iIntent);
+    result.bProfileConverted = convertToSrgb(image, profile, loaded.bGrey, options.iIntent);
     image = orient(image, iOrientation);
 
     // The file's own size: the header's, except for camera raw, whose decoded picture is the
@@ -482,23 +835,13 @@ SDecodeResult decodeImageFile(const QString& sPath, const SDecodeOptions& option
         result = decode(sPath, options, messages);
     } catch (const std::bad_alloc&) {
         result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
-    } catch (const cv::Exception&) {
-        result = failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()));
+    } catch (const cv::Exception& e) {
+        result = e.code == cv::Error::StsNoMem
+            ? failure(DECODE_NO_MEMORY, QStringLiteral("There is not enough memory to open \"%1\".").arg(QFileInfo(sPath).fileName()))
+            : failure(DECODE_BROKEN, QStringLiteral("The picture \"%1\" cannot be converted: %2").arg(QFileInfo(sPath).fileName(), QString::fromStdString(e.msg)));
     }
     t_pMessages = pOuter;
     return result;
-}
-
-QString imageFileFormat(const QString& sPath)
-{
-    setUpLibraries();
-    if (!QFileInfo(sPath).isFile())
-        return QString();
-    CSourceFile file(sPath, nullptr);
-    if (!file.isOpen())
-        return QString();
-    const char* pFormat = formatName(file.detect());
-    return pFormat ? QString::fromLatin1(pFormat) : QString();
 }
 
 } // namespace Kelm

@@ -59,8 +59,4 @@ struct SDecodeResult {
 // and a saved file show the same colours. Safe to call from several threads at once.
 SDecodeResult decodeImageFile(const QString& sPath, const SDecodeOptions& options = SDecodeOptions());
 
-// The file's format as decodeImageFile would read it ("JPEG", ...), or empty when the file is
-// not a picture of an accepted format. Reads only the start of the file.
-QString imageFileFormat(const QString& sPath);
-
 } // namespace Kelm

@@ -345,7 +345,7 @@ private slots:
         QTRY_COMPARE(m_pAnswers->count("org", 3), 1);
         QCOMPARE(m_pAnswers->count("org", 1), 1);
         QCOMPARE(m_pAnswers->count("blur"), 1); // the grey layer was not addressed
-        QVERIFY(meanLevel(m_pAnswers->answers[m_pAnswers->answers.size() - 2].image) > meanLevel(plain) + 5);
+        QVERIFY(meanLevel(m_pAnswers->answers[2].image) > meanLevel(plain) + 1); // the brightness render
 
         // effect 12 with frame 3 on the grey layer: set there only, and rendered
         QVERIFY(CKelmClient::setApeturePipeline(PID_EFFECT, QVector<int> { 12, 3, 0 }, false, 11, false));

@@ -2,9 +2,12 @@
 // forwarding, report, stop order) and the persistent pipeline thread's queue, try-lock and
 // pending-command rules, with test workers whose processing a test can hold.
 
+#include "CAlgorithmGlobalAdjust.h"
+#include "CApetureProcessThread.h"
 #include "CBase.h"
 #include "CBaseObject.h"
 #include "CEngineJob.h"
+#include "CImageEntity.h"
 #include "CLog.h"
 #include "CObjectFactory.h"
 #include "CPipelineThread.h"
@@ -42,6 +45,23 @@ protected:
         return 3;
     }
 };
+
+// Brightness that, once a gate is set, waits at it before rendering.
+class CGatedBrightness : public CAlgorithmGlobalBrightness
+{
+public:
+    using CAlgorithmGlobalBrightness::CAlgorithmGlobalBrightness;
+    static std::atomic<CGate*> s_pGate;
+
+protected:
+    int process(QString& sMsg) override
+    {
+        if (CGate* pGate = s_pGate.load())
+            pGate->enter();
+        return CAlgorithmGlobalBrightness::process(sMsg);
+    }
+};
+std::atomic<CGate*> CGatedBrightness::s_pGate { nullptr };
 
 struct SDone
 {
@@ -179,6 +199,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         CObjectFactory::instance().registerClass(QStringLiteral("CTestLogLines"), [](const QString& s) { return new CTestLogLines(s); });
+        CObjectFactory::instance().registerClass(QStringLiteral("CGatedBrightness"), [](const QString& s) { return new CGatedBrightness(s); });
         m_sProbeConfig = fennictest::writeEngineFiles(QDir(m_dir.path()), QStringLiteral("probe"), QStringLiteral("entity In\n"));
         m_sJobConfig = fennictest::writeEngineFiles(QDir(m_dir.path()), QStringLiteral("job"),
                                                     QStringLiteral("entity In\nobject Start CTestLogLines\n"));
@@ -526,6 +547,53 @@ private slots:
         QCOMPARE(done.back(), iSent);
         for (size_t i = 1; i < done.size(); ++i)
             QVERIFY2(done[i] > done[i - 1], "a command was rendered twice or out of order");
+    }
+
+    // A new input picture for a layer pipeline waits for the command being rendered and is
+    // then rendered and reported itself, with id -1.
+    void newLayerInputWaitsForTheRunningRender()
+    {
+        QTemporaryDir dir;
+        fennictest::writeEngineFiles(QDir(dir.path()), QStringLiteral("apetureprocess"), QStringLiteral(
+            "entity SourceImageEntity\nentity EffectImageEntity\nentity FrameResultImageEntity\nentity OutputImageEntity\n"
+            "object AlgorithmGlobalBegin CPassThrough input=SourceImageEntity\n"
+            "object AlgorithmGlobal_Effect CAlgorithmGlobalEffect input=SourceImageEntity output=EffectImageEntity\n"
+            "object AlgorithmGlobal_Frame CAlgorithmGlobalFrame input=EffectImageEntity output=FrameResultImageEntity\n"
+            "object AlgorithmGlobal_Brightness CGatedBrightness input=FrameResultImageEntity output=OutputImageEntity\n"));
+        const QString sHere = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path())); // the layer pipeline reads "apetureprocess.cfg" from here
+        CImageEntity output(QStringLiteral("Out"));
+        auto pThread = std::make_unique<CApetureProcessThread>(nullptr);
+        pThread->setParam(&output);
+        QDir::setCurrent(sHere);
+        QObject context;
+        SReports reports;
+        reports.attach(pThread.get(), &context);
+        pThread->start();
+        pThread->setSourceImage(cv::Mat(40, 60, CV_8UC3, cv::Scalar(10, 20, 30)));
+        QCOMPARE(output.getImage(0).at<cv::Vec3b>(0, 0), cv::Vec3b(10, 20, 30));
+
+        CGate gate;
+        CGatedBrightness::s_pGate.store(&gate);
+        QVERIFY(pThread->setPipeline(PID_BRIGHTNESS, 50, 1, false));
+        QVERIFY(gate.waitEntered(1));
+        std::atomic<bool> bReturned { false };
+        std::thread caller([&] {
+            pThread->setSourceImage(cv::Mat(40, 60, CV_8UC3, cv::Scalar(100, 100, 100)));
+            bReturned.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        QVERIFY(!bReturned.load());
+        gate.open();
+        caller.join();
+        CGatedBrightness::s_pGate.store(nullptr);
+        QTRY_COMPARE(reports.finished.size(), 3);
+        QCOMPARE(reports.finished[0][2], QStringLiteral("-1"));
+        QCOMPARE(reports.finished[1][2], QStringLiteral("1"));
+        QCOMPARE(reports.finished[2][2], QStringLiteral("-1"));
+        // the new input was rendered with the brightness set before it
+        QVERIFY(output.getImage(0).at<cv::Vec3b>(0, 0)[0] > 100);
+        pThread.reset();
     }
 
     void deletingWhileRenderingWaitsAndDropsTheRest()

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small picture files of every format the importer reads, written for the tests.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace PictureFiles {
+
+// The test picture, 64 x 48: red top left, green top right, blue bottom left, white bottom
+// right (as shown, rows top down).
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+struct SFile {
+    QString sName;      // file name with its suffix
+    QByteArray bytes;
+    bool bFloat = false; // tone-mapped when decoded: colours only roughly kept
+    bool bLossy = false;
+};
+
+// Every format and depth: JPEG, PNG (8-bit, 16-bit, grey, palette, RGBA), BMP (1, 4, 8, 24,
+// 32 bits, run-length), GIF, TIFF (8-bit, LZW, 16-bit grey and RGB, float), Radiance HDR and
+// OpenEXR (float RGB, RGBA).
+std::vector<SFile> allFormats();
+
+// A JPEG of the test picture with an EXIF orientation tag (1 to 8), and optionally an ICC profile.
+QByteArray jpegWithOrientation(int iOrientation);
+// The test picture in PNG, TIFF or JPEG ("png", "tif", "jpg") with an embedded ICC profile:
+// an RGB profile whose red and green primaries are swapped against sRGB.
+QByteArray withSwappedProfile(const char* pFormat);
+// A grey PNG of value 128 that carries a grey profile of gamma 1.0 (linear light).
+QByteArray greyWithLinearProfile();
+// A file of a format FreeImage knows but the program does not read (Targa).
+QByteArray targa();
+// Valid headers claiming huge pictures: a little file of the format ("png", "jpg", "bmp",
+// "gif", "tif", "hdr", "exr") whose header says iWidth x iHeight.
+QByteArray hugeClaim(const char* pFormat, int iWidth, int iHeight);
+// A large noisy PNG (slow to decode) for the cancel test.
+QByteArray largePng(int iWidth, int iHeight);
+
+bool write(const QString& sPath, const QByteArray& bytes);
+
+} // namespace PictureFiles
