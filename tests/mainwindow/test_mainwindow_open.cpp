@@ -140,6 +140,8 @@ private slots:
             QCOMPARE(tiles.at(i)->property("src_positionNumbers").toInt(), kClassicIds.at(i));
         QCOMPARE(tiles.first()->toolTipText(), QStringLiteral("Faux HDR-1"));
         QCOMPARE(tiles.last()->toolTipText(), QStringLiteral("Old Glow"));
+        for (CEffectThumnail* pTile : tiles)
+            QVERIFY(!pTile->image().isNull());
         QCOMPARE(w.m_pStripLayout->spacing(), 5);
         QVERIFY(w.m_pDirScrollArea->isHidden());
         QVERIFY(w.classicBtn->isChecked());
