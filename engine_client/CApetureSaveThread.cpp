@@ -83,6 +83,54 @@ std::vector<int> maskIndex(int iOutput, int iScaled, int iMask)
     return positions;
 }
 
+// An 8-bit BGR picture turned counter-clockwise by quarter turns, in tiles that stay in the
+// cache while their columns become rows, on several threads.
+cv::Mat turnedCounterClockwise(const cv::Mat& bgr, int iQuarters)
+{
+    if (iQuarters == 0)
+        return bgr;
+    const int iWidth = bgr.cols, iHeight = bgr.rows;
+    if (iQuarters == 2) {
+        cv::Mat out(iHeight, iWidth, CV_8UC3);
+        cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y) {
+                const uchar* pIn = bgr.ptr(iHeight - 1 - y) + 3 * (iWidth - 1);
+                uchar* pOut = out.ptr(y);
+                for (int x = 0; x < iWidth; ++x, pIn -= 3, pOut += 3) {
+                    pOut[0] = pIn[0];
+                    pOut[1] = pIn[1];
+                    pOut[2] = pIn[2];
+                }
+            }
+        });
+        return out;
+    }
+    // Output row i, column j: a quarter to the left reads input (j, W - 1 - i), three quarters
+    // (a quarter to the right) input (H - 1 - j, i).
+    constexpr int kTile = 32;
+    cv::Mat out(iWidth, iHeight, CV_8UC3);
+    const bool bLeft = iQuarters == 1;
+    cv::parallel_for_(cv::Range(0, (iWidth + kTile - 1) / kTile), [&](const cv::Range& bands) {
+        for (int iBand = bands.start; iBand < bands.end; ++iBand) {
+            const int i0 = iBand * kTile, i1 = std::min(iWidth, i0 + kTile);
+            for (int j0 = 0; j0 < iHeight; j0 += kTile) {
+                const int j1 = std::min(iHeight, j0 + kTile);
+                for (int i = i0; i < i1; ++i) {
+                    uchar* pOut = out.ptr(i) + 3 * j0;
+                    const int x = bLeft ? iWidth - 1 - i : i;
+                    for (int j = j0; j < j1; ++j, pOut += 3) {
+                        const uchar* pIn = bgr.ptr(bLeft ? j : iHeight - 1 - j) + 3 * x;
+                        pOut[0] = pIn[0];
+                        pOut[1] = pIn[1];
+                        pOut[2] = pIn[2];
+                    }
+                }
+            }
+        }
+    });
+    return out;
+}
+
 // out = (a M + (255 - a) P) / 255, rounded: the masked layer over the plain one.
 void blendRow(const uchar* pMasked, const uchar* pPlain, const uchar* pAlpha, uchar* pOut, int n)
 {
@@ -239,16 +287,12 @@ int CApetureSaveThread::save(QString& sMsg)
         sMsg = decoded.sMessage;
         return decoded.iCode;
     }
-    cv::Mat source = decoded.image;
+    // Turned first, as the canvas turned its layers before the layer pipelines rendered them:
+    // looks and frames then come out as the preview showed them (a frame drawn on the turned
+    // picture is not the turned frame), and the mask is already in this orientation.
+    cv::Mat source = turnedCounterClockwise(decoded.image, iQuarters);
     decoded.image.release();
     const int iWidth = source.cols, iHeight = source.rows;
-
-    // The mask back in the file's orientation: the canvas turned it counter-clockwise.
-    cv::Mat alpha = m_maskAlpha;
-    if (iQuarters != 0) {
-        const cv::RotateFlags turn[] = { cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_COUNTERCLOCKWISE };
-        cv::rotate(m_maskAlpha, alpha, turn[iQuarters - 1]);
-    }
 
     cv::Mat grey = greyCopy(source);
     cv::Mat colourRender, greyRender;
@@ -264,39 +308,25 @@ int CApetureSaveThread::save(QString& sMsg)
         return iCode;
     grey.release();
 
-    // Composed straight into the bitmap that is written, turned as the canvas showed it.
-    const bool bSideways = iQuarters % 2 == 1;
-    BitmapPtr dib(FreeImage_Allocate(bSideways ? iHeight : iWidth, bSideways ? iWidth : iHeight, 24, 0, 0, 0));
-    if (!dib) {
-        sMsg = tr("There is not enough memory to save the image at its full size.");
-        return APETURE_SAVE_NO_MEMORY;
-    }
-    const cv::Mat& masked = m_bColorOnTop ? colourRender : greyRender;
-    const cv::Mat& plain = m_bColorOnTop ? greyRender : colourRender;
-    // FreeImage keeps its rows bottom up: the bitmap's memory is the written picture flipped.
-    cv::Mat bitmap(int(FreeImage_GetHeight(dib.get())), int(FreeImage_GetWidth(dib.get())), CV_8UC3,
-                   FreeImage_GetBits(dib.get()), FreeImage_GetPitch(dib.get()));
-    if (iQuarters == 0) {
-        compose(masked, plain, alpha, [&](int y) { return bitmap.ptr(iHeight - 1 - y); });
-    } else {
-        cv::Mat composed(iHeight, iWidth, CV_8UC3);
-        compose(masked, plain, alpha, [&](int y) { return composed.ptr(y); });
-        colourRender.release();
-        greyRender.release();
-        // Flipped counter-clockwise turns: a quarter is the transpose, a half the mirror.
-        if (iQuarters == 2) {
-            cv::flip(composed, bitmap, 1);
-        } else {
-            cv::transpose(composed, bitmap);
-            if (iQuarters == 3)
-                cv::flip(bitmap, bitmap, -1);
-        }
-    }
+    // Composed straight into the rows FreeImage writes from: bottom up, each row padded to
+    // four bytes as in its own bitmaps. The memory is left unfilled, since every byte is
+    // composed.
+    const int iPitch = (iWidth * 3 + 3) & ~3;
+    std::unique_ptr<uchar[]> pixels(new uchar[size_t(iPitch) * size_t(iHeight)]);
+    cv::Mat bitmap(iHeight, iWidth, CV_8UC3, pixels.get(), size_t(iPitch));
+    compose(m_bColorOnTop ? colourRender : greyRender, m_bColorOnTop ? greyRender : colourRender, m_maskAlpha,
+            [&](int y) { return bitmap.ptr(iHeight - 1 - y); });
     colourRender.release();
     greyRender.release();
     for (const QString& sName : { kSource, QStringLiteral("EffectImageEntity"), QStringLiteral("FrameResultImageEntity"), kOutput }) {
         if (auto* pEntity = findObject<CImageEntity>(sName))
             pEntity->clearImages();
+    }
+    BitmapPtr dib(FreeImage_ConvertFromRawBitsEx(FALSE, pixels.get(), FIT_BITMAP, iWidth, iHeight, iPitch, 24,
+                                                 FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+    if (!dib) {
+        sMsg = tr("There is not enough memory to save the image at its full size.");
+        return APETURE_SAVE_NO_MEMORY;
     }
 
     // Written beside the target under a temporary name and renamed over it only when whole.

@@ -26,10 +26,10 @@ enum EApetureSaveCode {
 };
 
 // The selective-colour save at the opened file's full size ("apetureprocess.cfg"): reads the
-// source again with the importer's decoder, renders it twice through the layer pipeline
-// (colour layer with the colour block's effect and frame, a grey copy with the grey block's
-// frame and no effect), lays one render over the other through the alpha of the brush mask,
-// turns the result as the canvas showed it and writes it in the format of the save path's
+// source again with the importer's decoder, turns it as the canvas showed it, renders it
+// twice through the layer pipeline (colour layer with the colour block's effect and frame, a
+// grey copy with the grey block's frame and no effect), lays one render over the other
+// through the alpha of the brush mask and writes the result in the format of the save path's
 // suffix (.jpg/.jpeg, .bmp, .png, .tif/tiff). The file is written under a temporary name in
 // its folder and then put in place, so a failed save never leaves a half-written file where
 // a good one was.

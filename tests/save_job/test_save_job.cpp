@@ -221,11 +221,21 @@ private slots:
         const QString sOut = out.filePath(name);
         const cv::Mat alpha = paintedAlpha(m_source.cols, m_source.rows);
         const cv::Mat expected = composite(greyOf(m_source), m_source, alpha);
+        // a new file gets the permissions of any new file; a replaced one keeps its own
+        const QString sPlain = out.filePath(QStringLiteral("plain"));
+        QVERIFY(PictureFiles::write(sPlain, QByteArray("x")));
+        const QFile::Permissions kept = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         for (int iRun = 0; iRun < 2; ++iRun) {
             const SResult result = save(maskOf(alpha), SSaveParams(), SSaveParams(), m_sSource, sOut);
             QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
             QCOMPARE(result.sMsg, sOut);
+            if (iRun == 0) {
+                QCOMPARE(QFile::permissions(sOut), QFile::permissions(sPlain));
+                QVERIFY(QFile::setPermissions(sOut, kept));
+            }
         }
+        QCOMPARE(QFile::permissions(sOut) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), kept);
+        QVERIFY(QFile::remove(sPlain));
         QCOMPARE(folderEntries(out.path()), QStringList { name });
         QCOMPARE(int(FreeImage_GetFileType(QFile::encodeName(sOut).constData(), 0)), format);
         const cv::Mat written = decoded(sOut);
@@ -353,16 +363,24 @@ private slots:
         QTest::addColumn<int>("colourBrightness");
         QTest::addColumn<int>("greyBrightness");
         QTest::addColumn<int>("maskAlpha"); // 255: all grey, 0: all colour
+        QTest::addColumn<int>("rotation");
         const int iEffect = Looks::effects().front().iId;
         const int iFrame = Looks::frames().front().iId;
-        QTest::newRow("grey: frame, no effect") << iEffect << iFrame << 0 << 0 << 255;
-        QTest::newRow("colour: effect and frame") << iEffect << iFrame << 0 << 0 << 0;
-        QTest::newRow("grey: its own brightness") << 0 << 0 << -60 << 50 << 255;
-        QTest::newRow("colour: its own brightness") << 0 << 0 << -60 << 50 << 0;
+        // A frame with a wide bottom edge: drawn on the turned picture it is not the turned frame.
+        int iInstant = 0;
+        for (const Looks::SLookInfo& frame : Looks::frames())
+            if (QLatin1String(frame.pName) == QLatin1String("Instant"))
+                iInstant = frame.iId;
+        QTest::newRow("grey: frame, no effect") << iEffect << iFrame << 0 << 0 << 255 << 0;
+        QTest::newRow("colour: effect and frame") << iEffect << iFrame << 0 << 0 << 0 << 0;
+        QTest::newRow("grey: its own brightness") << 0 << 0 << -60 << 50 << 255 << 0;
+        QTest::newRow("colour: its own brightness") << 0 << 0 << -60 << 50 << 0 << 0;
+        QTest::newRow("grey, turned: the frame as on the turned canvas") << 0 << iInstant << 0 << 0 << 255 << 90;
+        QTest::newRow("colour, turned: effect and frame as on the turned canvas") << iEffect << iInstant << 0 << 0 << 0 << -90;
     }
 
     // Each render takes its own block; the grey render never carries the effect, both carry the
-    // frame.
+    // frame. A turned canvas rendered its layers turned, and so does the save.
     void layerSettings()
     {
         QFETCH(int, effect);
@@ -370,20 +388,24 @@ private slots:
         QFETCH(int, colourBrightness);
         QFETCH(int, greyBrightness);
         QFETCH(int, maskAlpha);
+        QFETCH(int, rotation);
+        QVERIFY(frame != 0 || effect == 0);
         SSaveParams colour, grey;
         colour[PID_EFFECT] = grey[PID_EFFECT] = effect;
         colour[PID_FRAME] = grey[PID_FRAME] = frame;
         colour[PID_BRIGHTNESS] = colourBrightness;
         grey[PID_BRIGHTNESS] = greyBrightness;
+        colour[PID_ROTATE] = grey[PID_ROTATE] = rotation;
         const bool bGrey = maskAlpha == 255;
-        cv::Mat expected = bGrey ? greyOf(m_source) : Looks::applyEffect(effect, m_source);
+        const cv::Mat source = rotation == 0 ? m_source : turned(m_source, rotation);
+        cv::Mat expected = bGrey ? greyOf(source) : Looks::applyEffect(effect, source);
         expected = Looks::applyFrame(frame, expected);
         CAlgorithmGlobalBrightness brightness(QStringLiteral("brightness"));
         brightness.setValue(bGrey ? greyBrightness : colourBrightness);
         SAdjustOps ops;
         brightness.addTo(ops);
         expected = ops.apply(expected);
-        const cv::Mat alpha(m_source.size(), CV_8UC1, cv::Scalar(maskAlpha));
+        const cv::Mat alpha(source.size(), CV_8UC1, cv::Scalar(maskAlpha));
         const QString sOut = path(QStringLiteral("layers.png"));
         const SResult result = save(maskOf(alpha), colour, grey, m_sSource, sOut);
         QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
@@ -393,8 +415,15 @@ private slots:
         QVERIFY(maxDeviation(written, expected64) <= 1.0);
         // and the check can fail: the picture did change
         cv::Mat source64;
-        m_source.convertTo(source64, CV_64FC3);
+        source.convertTo(source64, CV_64FC3);
         QVERIFY(maxDeviation(written, source64) > 10.0);
+        if (rotation != 0) {
+            // the frame rendered unturned and then turned is another picture
+            cv::Mat unturned = Looks::applyFrame(frame, bGrey ? greyOf(m_source) : Looks::applyEffect(effect, m_source));
+            cv::Mat other64;
+            turned(unturned, rotation).convertTo(other64, CV_64FC3);
+            QVERIFY(meanDeviation(written, other64) > 5.0);
+        }
     }
 
     // Colour on top: the colour render takes the mask, so its alpha 255 shows colour.
