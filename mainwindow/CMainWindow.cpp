@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -746,10 +747,11 @@ QString CMainWindow::askSavePath(const QString& sFilter)
         // The dialog asked about replacing the name as typed, not the one completed here.
         if (!QFileInfo::exists(sPath))
             return sPath;
-        CInformationDlg replace(this,
-                                tr("%1 already exists.<br>Do you want to replace it?")
-                                    .arg(QFileInfo(sPath).fileName().toHtmlEscaped()),
-                                -1);
+        CInformationDlg replace(this, QString(), -1);
+        // The message box holds two short lines: a long name is shortened in its middle.
+        const QString sName = QFontMetrics(replace.informationLabel->font())
+                                  .elidedText(QFileInfo(sPath).fileName(), Qt::ElideMiddle, 150);
+        replace.setMessage(tr("Replace %1?").arg(sName.toHtmlEscaped()));
         replace.setDialogType(2);
         replace.showButton2();
         if (replace.exec() == QDialog::Accepted)

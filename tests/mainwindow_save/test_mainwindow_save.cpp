@@ -549,7 +549,7 @@ private slots:
             .then<CInformationDlg>([](CInformationDlg* pAsk) { pAsk->infoDlgButton1->click(); });
         QTest::mouseClick(w.saveBtn, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(script.idle() && script.messages.contains(kSaved), 30000);
-        QCOMPARE(script.messages.first(), QStringLiteral("exists.png already exists.<br>Do you want to replace it?"));
+        QCOMPARE(script.messages.first(), QStringLiteral("Replace exists.png?"));
         QCOMPARE(QFileInfo(sSecondStart).fileName(), QStringLiteral("exists.png"));
         QVERIFY(fileHash(sExisting) != before);
         QCOMPARE(QImageReader(sExisting).size(), QSize(451, 300));
