@@ -1,24 +1,324 @@
 #pragma once
 
+#include "CCommandThread.h"
 #include "CKelmElement.h"
+#include "EffectCatalogue.h"
+#include "IMainWindow.h"
+#include "ui_CMainWindow.h"
 
+#include <QImage>
 #include <QMainWindow>
+#include <QSet>
+#include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+class ActionLabel;
+class CAdjustmentWidget;
+class CBasicWidget;
+class CColorBlotra;
+class CColorBlotraViewWidget;
+class CCompareSrcWidget;
+class CFastAdjustWidget;
+class CInformationDlg;
+class CIsSave;
+class CRenderViewWidget;
+class CScrollArea;
+class CSettingsDlg;
+class QAction;
 class QApplication;
-class QLabel;
+class QButtonGroup;
+class QHBoxLayout;
+class QSlider;
+class QTimer;
+class QToolBar;
 
-// The application's single top-level window.
-class CMainWindow : public QMainWindow, public Kelm::CKelmElement
+// The image tile of the working picture; null after every clearing of the strip.
+extern ActionLabel* g_pCurrentTile;
+
+// The application's single top-level window: the left tool column with the open and save
+// buttons, the picture views (one visible at a time), the right-hand adjustment panel, the
+// status tool bar with the zoom slider, and the bottom strip of effect and picture tiles.
+// It holds the state the views and panels share, opens pictures, keeps the settings and
+// polls the engine console.
+class CMainWindow : public QMainWindow, public Kelm::CKelmElement, public Ui::MainWindow, public IMainWindow
 {
     Q_OBJECT
+    friend class TestMainWindow;
+
 public:
+    // pBase: the engine client's own instance; the string is not used.
     CMainWindow(Kelm::CBase* pBase, const QString& sUnused, QWidget* pParent = nullptr);
     ~CMainWindow() override;
 
     void installAppEventFilter(QApplication* pApp);
+    // Opens a picture without a dialog (the file chosen in the start-up dialog).
     void openImagePath(const QString& sPath);
 
+    // IMainWindow
+    void setZoomSliderValue(double dZoom) override;
+    void setUndoEnabled(bool bEnabled) override;
+    void setRedoEnabled(bool bEnabled) override;
+    void setImageModified(bool bModified) override;
+    void showBottomWidget(bool bShow) override;
+    void onSwitchEffect(int iCategory) override;
+    void resetEffect() override;
+    void clearCurrentEffect() override;
+    int getEffectCategory() const override { return m_iEffectCategory; }
+    void showBasicView(bool bShow) override;
+
+    // Upper-cased suffix and class ("LDR", "RAW" or "HDR") of a path, kept for the tiles.
+    void setImageTypeFromSuffix(const QString& sPath);
+    QString imageSuffix() const { return m_sImageSuffix; }
+    QString imageClass() const { return m_sImageClass; }
+
+    void readSettings();
+    void writeSettings();
+    void saveSettings(int iColorSpace, int iIntent, int iQuality, bool bHideStartup, int iPrecision);
+
+    // Busy state: controls disabled and the window's size frozen, or everything back.
+    void disableControls(int iMode);
+    void enableControls(int iNavState);
+    void beginBusy();
+
+    void setRenderImage(int iCmdId, const QImage& img);
+
+    // Opening pictures and the strip.
+    bool openFile();
+    void loadImageList();
+    void changeImage(QObject* pItem);
+    void clearSelection();
+    void clearImageStrip();
+    void requestThumbnail(const QString& sPath);
+    void resetNoImageState();
+    // Whether a thumbnail answer with this id belongs to the current command-id range.
+    bool isCurrentThumbnailId(int iCmdId) const;
+    bool isCurrentEffectIconId(int iCmdId) const;
+    void requestEffectIcon(int iEffectId);
+
+signals:
+    void updateCompareImage();
+
+public slots:
+    void showSettings();
+    void cmdTimerLoop();
+
+    // Opening pictures, drops and the strip.
+    void onOpenFile();
+    void onKelmClientResetServerOK(int iCmdId);
+    void onUpdateImage(int iCmdId, const QImage& img);
+    void onDropUpdate(QStringList urlList);
+    void onChangeImage();
+    void iconTimerLoop();
+    void onKelmClientUpdateIcon(int iCmdId, const QImage& img, int iErr, int iSrcWidth, int iSrcHeight);
+    void onMoveToLeft();
+    void onMoveToRight();
+    void setScrollBarValue(int iValue);
+
+    // Effect tiles and effect thumbnails.
+    void onDoEffect();
+    void effctTimerLoop();
+    void onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, int iErr, int iSrcWidth, int iSrcHeight);
+
+    // Tool actions, zoom and rotation.
+    void onAboutZentari();
+    void onOpenDir();
+    void onFresh();
+    void onAddFiles();
+    void onPreviousImage();
+    void onNextImage();
+    void onRotateClockwise();
+    void onRotateCounterClockwise();
+    void onSwitch();
+    void onUndo();
+    void onRedo();
+    void onShowZoom();
+    void onShowMinimize();
+    void onHomePage();
+    void onZoomFit();
+    void onZoomOriginal();
+    void onComparewithSrc(bool bOn);
+    void onOpenUserManual();
+    void onMinSize();
+    void onMaxSize();
+    void onHideBottomWidget();
+    void onResetAll();
+    void onShare();
+    void onSetZoomValue(int iValue);
+    void onWheelChange();
+    void onDragImagesOfAlignment();
+
+    // Saving and the engine's other answers.
+    void onsaveFile();
+    bool onsaveFileAs();
+    void onSaveApetureImageOK(int iCmdId, int iCode);
+    void onSaveShiftImageOK(int iCmdId);
+    void onKelmClientSaveFile(int iCmdId, bool bOK);
+    void onLoadFullImageOK(int iCmdId, bool bNeedSave);
+    void onKelmClientUpdateResultImg(int iCmdId, const QImage& img);
+    void onKelmClientUpdateWorkingImg(int iCmdId, int iSrcWidth, int iSrcHeight, int iOrgWidth, int iOrgHeight,
+                                      int iErr, const QString& sErr, bool bTif16, const QVector<QString>& exif,
+                                      bool bLoad);
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+
 private:
-    QLabel* m_pLabel = nullptr;
+    // The actions of the menu set (carried by no widget) and of the tool set (the status
+    // tool bar carries five of them).
+    struct SMenuActions
+    {
+        QAction* pAbout = nullptr;
+        QAction* pOpenFile = nullptr;
+        QAction* pOpenDir = nullptr;
+        QAction* pRefresh = nullptr;
+        QAction* pSave = nullptr;
+        QAction* pExport = nullptr;
+        QAction* pRotateClockwise = nullptr;
+        QAction* pRotateCounterClockwise = nullptr;
+        QAction* pSwitch = nullptr;
+        QAction* pUndo = nullptr;
+        QAction* pRedo = nullptr;
+        QAction* pPreviousImage = nullptr;
+        QAction* pNextImage = nullptr;
+        QAction* pZoom = nullptr;
+        QAction* pMinimize = nullptr;
+        QAction* pPreferences = nullptr;
+        QAction* pHomePage = nullptr;
+        QAction* pFit = nullptr;
+        QAction* pOriginalSize = nullptr;
+    };
+    struct SToolActions
+    {
+        QAction* pSetting = nullptr;
+        QAction* pOpenFile = nullptr;
+        QAction* pOpenDir = nullptr;
+        QAction* pAddFiles = nullptr;
+        QAction* pAddNetImage = nullptr;
+        QAction* pRefresh = nullptr;
+        QAction* pSave = nullptr;
+        QAction* pSaveAs = nullptr;
+        QAction* pRotateClockwise = nullptr;
+        QAction* pRotateCounterClockwise = nullptr;
+        QAction* pCompare = nullptr;
+        QAction* pUndo = nullptr;
+        QAction* pRedo = nullptr;
+        QAction* pSettings = nullptr;
+        QAction* pUserManual = nullptr;
+        QAction* pPreviousImage = nullptr;
+        QAction* pNextImage = nullptr;
+        QAction* pFit = nullptr;
+        QAction* pOneToOne = nullptr;
+        QAction* pZoomIn = nullptr;
+        QAction* pZoomOut = nullptr;
+        QAction* pMaxSize = nullptr;
+        QAction* pShowHideThumbnails = nullptr;
+        QAction* pFlickr = nullptr;
+        QAction* pFacebook = nullptr;
+        QAction* pResetAll = nullptr;
+        QAction* pClearHdrAll = nullptr;
+        QAction* pShowFullScreen = nullptr;
+        QAction* pCompareSrcImage = nullptr;
+    };
+
+    void createViews();
+    void connectKelmClient();
+    void createActions();
+    void createStatusBar();
+    void initFormatLists();
+    void initEffectTables();
+    void createDialogs();
+    void advanceCmdIdBase();
+    bool isConsoleEnabled() const;
+    // Shows a modal message of the given type.
+    void showMessage(const QString& sMsg, int iType);
+    // Shows the strip with its side pieces and gives the thumbnails action its hide icon.
+    void showStrip();
+    // Starts the import of m_sImagePath in the busy state.
+    void startImport();
+    void setNavigationIcons(bool bPreviousEnabled, bool bNextEnabled);
+    ActionLabel* tileForPath(const QString& sPath) const;
+
+    // Shared window state.
+    bool m_bBusy = false;
+    bool m_bImageModified = false;
+    bool m_bRenderModified = false;
+    // Classic until a category is chosen, so the panels read a real category from the start.
+    int m_iEffectCategory = EffectCatalogue::CategoryClassic;
+    int m_iEffectId = 0;
+    int m_iFrameId = 0;
+    int m_iRotation = 0;
+    int m_iNavState = 0;
+    bool m_bUndoEnabled = false;
+    bool m_bRedoEnabled = false;
+    bool m_bZoomFitting = false;
+    int m_iColorSpace = 0;
+    int m_iIntent = 0;
+    int m_iQuality = 1;
+    int m_iPrecision = 0;
+    QSize m_previewSize = QSize(2000, 900);
+    QSize m_minSize;
+    QSize m_maxSize;
+    int m_iCmdIdBase = 1000;
+    int m_iCmdIdStep = 1000;
+    bool m_bExitRequested = false;
+    bool m_bNoPendingAction = true;
+    bool m_bSavedOnce = false;
+    QObject* m_pPendingSender = nullptr;
+    int m_iScrollValue = 0;
+    int m_iBlotraScrollValue = 0;
+    QApplication* m_pApp = nullptr;
+
+    // Timers and the console reader.
+    QTimer* m_pIconTimer = nullptr;
+    QTimer* m_pEffectTimer = nullptr;
+    QTimer* m_pCmdTimer = nullptr;
+    QTimer* m_pWheelTimer = nullptr;
+    Kelm::CCommandThread m_commandThread;
+
+    // Children.
+    CRenderViewWidget* m_pRenderWidget = nullptr;
+    CBasicWidget* m_pBasicViewWidget = nullptr;
+    CColorBlotraViewWidget* m_pColorBlotraViewWidget = nullptr;
+    CCompareSrcWidget* m_pCompareWidget = nullptr;
+    CScrollArea* m_pDirScrollArea = nullptr;
+    QWidget* m_pDirScrollAreaWidget = nullptr;
+    QHBoxLayout* m_pStripLayout = nullptr;
+    CAdjustmentWidget* m_pAdjustmentWidget = nullptr;
+    CFastAdjustWidget* m_pFastAdjustWidget = nullptr;
+    CColorBlotra* m_pColorBlotraPanel = nullptr;
+    QToolBar* m_pStatusTextToolBar = nullptr;
+    QSlider* m_pZoomSlider = nullptr;
+    QButtonGroup* m_pCategoryGroup = nullptr;
+    CSettingsDlg* m_pSettingsDlg = nullptr;
+    CIsSave* m_pIsSaveDlg = nullptr;
+    CInformationDlg* m_pShutdownDlg = nullptr;
+    SMenuActions m_menu;
+    SToolActions m_tool;
+
+    // Pictures and the strip.
+    QString m_sImageSuffix;
+    QString m_sImageClass;
+    QString m_sPendingPath;
+    QString m_sImagePath;
+    QStringList m_imageList;
+    QStringList m_iconQueue;
+    QStringList m_dropList;
+    QSet<ActionLabel*> m_selection;
+    QList<ActionLabel*> m_tileList;
+    ActionLabel* m_pLastClickedTile = nullptr;
+    ActionLabel* m_pAnchorTile = nullptr;
+    QStringList m_standardFormats;
+    QStringList m_rawFormats;
+    QStringList m_hdrFormats;
+    QStringList m_saveFormats;
+
+    // The effect catalogue by category, and effect thumbnails still to request.
+    QVector<int> m_effectIds[EffectCatalogue::kCategoryCount];
+    QStringList m_effectNames[EffectCatalogue::kCategoryCount];
+    QList<int> m_effectIconQueue;
 };

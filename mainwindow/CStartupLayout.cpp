@@ -1,32 +1,65 @@
 #include "CStartupLayout.h"
 
+#include "AppGlobals.h"
+#include "SessionSettings.h"
+
+#include <QDebug>
 #include <QFileDialog>
-#include <QLabel>
-#include <QPushButton>
-#include <QStandardPaths>
-#include <QVBoxLayout>
 
 CStartupLayout::CStartupLayout(QWidget* pParent)
-    : QDialog(pParent)
+    : QDialog(pParent, Qt::FramelessWindowHint)
 {
-    setWindowTitle(tr("Welcome"));
-    auto* pLayout = new QVBoxLayout(this);
-    pLayout->addWidget(new QLabel(tr("Open a photo to paint its colours back."), this));
-    auto* pOpen = new QPushButton(tr("Open a photo ..."), this);
-    auto* pSkip = new QPushButton(tr("Continue without a photo"), this);
-    pLayout->addWidget(pOpen);
-    pLayout->addWidget(pSkip);
-    connect(pOpen, &QPushButton::clicked, this, &CStartupLayout::onOpenImage);
-    connect(pSkip, &QPushButton::clicked, this, &QDialog::accept);
+    setupUi(this);
+    Frameless::shapeToPicture(this, QStringLiteral(":/res/umbrix/Images/startup/startup_brackground.png"));
+    m_sImagePath.clear();
+    connect(openImageButton, &QToolButton::clicked, this, &CStartupLayout::onNewImage);
+    connect(openImageButton, &QToolButton::pressed, this, &CStartupLayout::mouseMoveFilter);
 }
 
-void CStartupLayout::onOpenImage()
+CStartupLayout::~CStartupLayout() = default;
+
+void CStartupLayout::onNewImage()
 {
-    const QString sFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString sPath = QFileDialog::getOpenFileName(this, tr("Open File"), sFolder,
-                                                       tr("Images (*.jpg *.jpeg *.png *.bmp *.tif *.tiff *.gif)"));
-    if (sPath.isEmpty())
-        return;
-    m_sImagePath = sPath;
-    accept();
+    openImageButton->setEnabled(false);
+    const QString sFile = QFileDialog::getOpenFileName(
+        this, tr("Open File"), SessionSettings::lastOpenFolder(),
+        tr("Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs(*.kdc)"));
+    if (!sFile.isEmpty()) {
+        m_bPathIsFile = true;
+        m_sImagePath = sFile;
+        accept();
+    }
+    openImageButton->setEnabled(true);
+}
+
+void CStartupLayout::onOpenImages()
+{
+    qDebug() << "settings:" << (g_settingsPath.isEmpty() ? defaultSettingsPath() : g_settingsPath);
+    const QString sFolder = QFileDialog::getExistingDirectory(
+        this, tr("Open Folder"), SessionSettings::storedFolder(QStringLiteral("lastopendir")),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (!sFolder.isEmpty()) {
+        m_bPathIsFile = false;
+        m_sImagePath = sFolder;
+        accept();
+    }
+}
+
+void CStartupLayout::onCheckBox()
+{
+}
+
+void CStartupLayout::mouseMoveFilter()
+{
+    m_drag.stop();
+}
+
+void CStartupLayout::mousePressEvent(QMouseEvent* pEvent)
+{
+    m_drag.press(this, pEvent);
+}
+
+void CStartupLayout::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    m_drag.move(this, pEvent);
 }

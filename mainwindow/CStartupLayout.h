@@ -1,22 +1,37 @@
 #pragma once
 
+#include "Frameless.h"
+#include "ui_CStartupLayout.h"
+
 #include <QDialog>
 #include <QString>
 
-// The dialog shown before the main window: open a picture, or go on without one.
-// Rejecting it ends the program.
-class CStartupLayout : public QDialog
+// The first window the user sees, before the main window exists: a frameless window in
+// the outline of its background picture with one large button that opens a picture and
+// one small button that goes on without one. Rejecting it ends the program.
+class CStartupLayout : public QDialog, public Ui::StartupLayout
 {
     Q_OBJECT
 public:
     explicit CStartupLayout(QWidget* pParent = nullptr);
+    ~CStartupLayout() override;
 
-    // The picture chosen to open; empty when the user went on without one.
+    // The picture (or folder) chosen to open; empty when the user went on without one.
     QString imagePath() const { return m_sImagePath; }
+    bool isDragging() const { return m_drag.isDragging(); }
 
-private slots:
-    void onOpenImage();
+public slots:
+    void onNewImage();
+    void onOpenImages();
+    void onCheckBox();
+    void mouseMoveFilter();
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
 
 private:
+    Frameless::CDrag m_drag;
     QString m_sImagePath;
+    bool m_bPathIsFile = false;
 };

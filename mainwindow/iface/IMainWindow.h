@@ -21,4 +21,7 @@ public:
     virtual void resetEffect() = 0;
     virtual void clearCurrentEffect() = 0;
     virtual int getEffectCategory() const = 0;
+    // The adjustment panel changed its page: true shows the fast-adjust view, false the
+    // selective-colour canvas. (Not pure, so stand-ins that predate it stay valid.)
+    virtual void showBasicView(bool bShow) { (void)bShow; }
 };

@@ -1,0 +1,130 @@
+#pragma once
+// Shared set-up of the main-window tests: a private settings file, the engine client, and
+// helpers that answer modal dialogs and drop files as a user would.
+
+#include "AppGlobals.h"
+#include "CInformationDlg.h"
+#include "CKelmClient.h"
+#include "FennicResources.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace MainWindowTest {
+
+// Runs fn on the first modal widget of type T that shows up while a nested loop runs.
+template <typename T>
+void whenModal(std::function<void(T*)> fn)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(10);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn] {
+        if (T* pWidget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            pTimer->stop();
+            pTimer->deleteLater();
+            fn(pWidget);
+        }
+    });
+    pTimer->start();
+}
+
+// Types the path into the dialog's name field and presses its accept button, as a user would.
+inline void chooseInFileDialog(QFileDialog* pFiles, const QString& sPath)
+{
+    auto* pEdit = pFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(pEdit);
+    pEdit->setText(sPath);
+    QMetaObject::invokeMethod(pFiles, "accept");
+}
+
+// Answers the next message box with its OK button and records its text.
+inline void acceptNextMessage(QString* pText)
+{
+    whenModal<CInformationDlg>([pText](CInformationDlg* pDlg) {
+        *pText = pDlg->informationLabel->text();
+        pDlg->infoDlgButton1->click();
+    });
+}
+
+// Sets up what every test needs once: resources, a settings file of its own, the client.
+inline void initEnvironment(QTemporaryDir& home)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    g_settingsPath = home.filePath(QStringLiteral("fennic.ini"));
+    fennicInitResources();
+    if (!g_kelmClient)
+        g_kelmClient = new Kelm::CKelmClient(qApp);
+}
+
+inline void clearSettings()
+{
+    QFile::remove(g_settingsPath);
+}
+
+inline std::unique_ptr<QSettings> sessionSettings()
+{
+    std::unique_ptr<QSettings> settings = openSettings();
+    settings->beginGroup(QStringLiteral("colorsession"));
+    return settings;
+}
+
+inline QString samplePath(const QString& sName)
+{
+    return QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(sName);
+}
+
+// Waits for the client's answer to the import that runs, and for a good picture also for
+// the fast-adjust preview that follows it; gives the imported picture (null on failure).
+inline QImage waitForImport(int iTimeoutMs = 30000)
+{
+    QSignalSpy imported(g_kelmClient, &Kelm::CKelmClient::updateImportImg);
+    QSignalSpy previewed(g_kelmClient, &Kelm::CKelmClient::updateBasicPreview);
+    if (!imported.wait(iTimeoutMs))
+        return QImage();
+    const QImage img = imported.first().at(1).value<QImage>();
+    if (!img.isNull() && previewed.isEmpty())
+        previewed.wait(iTimeoutMs);
+    return img;
+}
+
+// Lets every job of the client report before the next test builds its window, so that no
+// late answer reaches a window it was not meant for.
+inline void settleClient()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!Kelm::CKelmClient::isImporting() && !Kelm::CKelmClient::isIconLoading(), 30000);
+    QTest::qWait(50);
+}
+
+// A copy of a sample photo under another name (several tiles need several files).
+inline QString copyOfSample(const QTemporaryDir& dir, const QString& sSample, const QString& sName)
+{
+    const QString sPath = dir.filePath(sName);
+    if (!QFile::exists(sPath))
+        QFile::copy(samplePath(sSample), sPath);
+    return sPath;
+}
+
+// Drops the URLs onto the widget the way the window system delivers a drop.
+inline void dropUrls(QWidget* pTarget, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pTarget, &drop);
+}
+
+} // namespace MainWindowTest

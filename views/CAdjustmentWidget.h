@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui_CAdjustmentWidget.h"
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+class CColorBlotra;
+class CColorBlotraViewWidget;
+class CFastAdjustWidget;
+class CRenderViewWidget;
+class IMainWindow;
+
+// The right-hand panel: page 0 holds the fast-adjust panel (with the fast-adjust view),
+// page 1 the selective-colour panel (with the canvas). Its tab buttons have no height, so
+// the page changes only by the tab widget's keyboard switching; a change resets the new
+// page's panel and makes the main window show the matching view.
+class CAdjustmentWidget : public QWidget, public Ui_AdjustmentWidget
+{
+    Q_OBJECT
+public:
+    CAdjustmentWidget(QWidget* pParent, IMainWindow* pMainWindow, CRenderViewWidget* pRenderView,
+                      CColorBlotraViewWidget* pColorView);
+    ~CAdjustmentWidget() override;
+
+    CFastAdjustWidget* fastAdjustPanel() const { return m_pFastAdjustWidget; }
+    CColorBlotra* colorBlotraPanel() const { return m_pColorBlotra; }
+
+    // Both panels back to their defaults and enabled (a new picture, or none).
+    void reset();
+    void setPanelsEnabled(bool bEnabled);
+    // The FX category shown by the fast-adjust panel (bFastAdjust) or the selective-colour panel.
+    void setFxType(bool bFastAdjust, int iType);
+    void setCurrentIndex(int iIndex) { tabWidget->setCurrentIndex(iIndex); }
+    int currentIndex() const { return tabWidget->currentIndex(); }
+
+    void setImage(const QImage&) {}
+    void updateState(int) {}
+    void updateWorkingInfo(const QVector<QString>&, const QString&, const QString&, bool) {}
+
+public slots:
+    void onCurrentChanged(int iIndex);
+    void onResetPublish(bool) {}
+
+private:
+    CFastAdjustWidget* m_pFastAdjustWidget = nullptr;
+    CColorBlotra* m_pColorBlotra = nullptr;
+    IMainWindow* m_pMainWindow;
+    CColorBlotraViewWidget* m_pColorView;
+    CRenderViewWidget* m_pRenderView;
+    int m_iCurrentPage = 0;
+    int m_iEffectIndex = 0;
+    int m_iVignetIndex = 0;
+    int m_iFrameIndex = 0;
+};
