@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 
 #include "CApetureProcessThread.h"
+#include "CApetureSaveThread.h"
 #include "CBase.h"
 #include "CDummyShellSystem.h"
 #include "CImageEntity.h"
@@ -30,6 +31,7 @@ struct SWorkerSlots
     CApetureProcessThread* pApetureOrg = nullptr;
     CApetureProcessThread* pApetureBlur = nullptr;
     CShiftProcessThread* pShift = nullptr;
+    CApetureSaveThread* pApetureSave = nullptr;
 };
 SWorkerSlots g_slots;
 
@@ -92,8 +94,8 @@ CKelmClient::~CKelmClient()
     // The named slots first, in their order; then every other worker the client still
     // keeps (workers of overwritten slots and retired ones not yet freed). Each stops and is
     // waited for; none outlives the engine instance whose entities it shares.
-    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureOrg, g_slots.pApetureBlur, g_slots.pShift,
-                                     g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
+    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureSave, g_slots.pApetureOrg, g_slots.pApetureBlur,
+                                     g_slots.pShift, g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
     g_slots = SWorkerSlots();
     for (CEngineWorker* pWorker : named) {
         if (pWorker) {
@@ -399,24 +401,29 @@ bool CKelmClient::isAlbumIconLoading()
     return g_slots.pAlbumIcon != nullptr;
 }
 
+bool CKelmClient::isSaving()
+{
+    return g_slots.pApetureSave != nullptr;
+}
+
 void CKelmClient::cancelImport()
 {
     if (g_slots.pImport)
         g_slots.pImport->cancelImport();
 }
 
-// ---- saves (their jobs come with the save work) ----
+// ---- saves ----
 
 void CKelmClient::saveApetureImage(const QImage& mask, const int* pColorParams, const int* pGrayParams,
                                    const QString& sSrcPath, const QString& sSavePath, bool bColorOnTop, int iCmdId)
 {
-    Q_UNUSED(mask);
-    Q_UNUSED(pColorParams);
-    Q_UNUSED(pGrayParams);
-    Q_UNUSED(sSrcPath);
-    Q_UNUSED(sSavePath);
-    Q_UNUSED(bColorOnTop);
-    Q_UNUSED(iCmdId);
+    auto* pJob = new CApetureSaveThread(this);
+    // The intent the picture was imported with, so that its colour profile is converted as
+    // it was for the preview the user painted on.
+    pJob->setParam(mask, pColorParams, pGrayParams, sSrcPath, sSavePath, bColorOnTop, iCmdId, m_iIntent);
+    g_slots.pApetureSave = pJob;
+    adopt(pJob);
+    pJob->start(QThread::InheritPriority);
 }
 
 void CKelmClient::saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
@@ -680,6 +687,10 @@ void CKelmClient::onThreadFinished(int iCode, const QString& sMsg, int iCmdId)
         CImageEntity* pResult = entity(QStringLiteral("ApetureBlurResultImageEntity"));
         QImage image = pResult ? pResult->getQImage(0) : QImage();
         emit updateApetureBlurImg(iCmdId, image);
+    } else if (pSender == g_slots.pApetureSave) {
+        retire(g_slots.pApetureSave);
+        g_slots.pApetureSave = nullptr;
+        emit saveApetureImageOK(iCmdId, iCode, sMsg);
     }
     // Any other sender (an overwritten slot's job, a retired pipeline thread, the kinds
     // whose reports are ignored) changes nothing.

@@ -94,11 +94,16 @@ public:
     static bool isEffectIconLoading();
     static bool isHDRIconLoading();
     static bool isAlbumIconLoading();
+    // True while a selective-colour save runs (from saveApetureImage until its answer).
+    static bool isSaving();
     // Asks the running main import to stop; it still reports (with a negative code).
     static void cancelImport();
 
-    // The selective-colour save at the file's full size. The save job comes with the save
-    // work; until then this does nothing.
+    // The selective-colour save at the file's full size: the source file read again, both
+    // layers rendered with their blocks and laid together through the mask's alpha (the
+    // canvas's grey layer, in the canvas's orientation; slot PID_ROTATE of the colour block is
+    // the canvas's rotation total), written in the format of the save path's suffix.
+    // Everything is copied at once. Answer: saveApetureImageOK with the job's code and message.
     void saveApetureImage(const QImage& mask, const int* pColorParams, const int* pGrayParams,
                           const QString& sSrcPath, const QString& sSavePath, bool bColorOnTop, int iCmdId);
     // The fast-adjust save; its job does not exist yet, so this does nothing.
@@ -179,8 +184,9 @@ signals:
     void updateApetureOrgImg(int iCmdId, QImage& img);
     void updateApetureBlurImg(int iCmdId, QImage& img);
     void updateBasicPreview(int iCmdId, QImage img);
-    // iCode: the save job's result code (negative: the file was not written).
-    void saveApetureImageOK(int iCmdId, int iCode);
+    // iCode: the save job's result code, negative when the file was not written (an existing
+    // file is then left as it was); sMsg says why, or is the written file's path on success.
+    void saveApetureImageOK(int iCmdId, int iCode, QString sMsg);
     void saveShiftImageOK(int iCmdId);
     void updateExif(QString isospeed, QString shutter, QString aperture, QString focal);
 
