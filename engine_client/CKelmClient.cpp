@@ -94,8 +94,8 @@ CKelmClient::~CKelmClient()
     // The named slots first, in their order; then every other worker the client still
     // keeps (workers of overwritten slots and retired ones not yet freed). Each stops and is
     // waited for; none outlives the engine instance whose entities it shares.
-    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureSave, g_slots.pApetureOrg, g_slots.pApetureBlur, g_slots.pShift,
-                                     g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
+    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureSave, g_slots.pApetureOrg, g_slots.pApetureBlur,
+                                     g_slots.pShift, g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
     g_slots = SWorkerSlots();
     for (CEngineWorker* pWorker : named) {
         if (pWorker) {

@@ -495,6 +495,32 @@ private slots:
         }
     }
 
+    // A save whose request was overtaken by a newer one is no longer answered, but still writes
+    // its file; a client closed while a save runs waits until the file is whole.
+    void overtakenAndClosing()
+    {
+        const cv::Mat alpha = paintedAlpha(m_source.cols, m_source.rows);
+        const QImage mask = maskOf(alpha);
+        const cv::Mat expected = composite(greyOf(m_source), m_source, alpha);
+        const SSaveParams block;
+        const QString sFirst = path(QStringLiteral("first.png")), sSecond = path(QStringLiteral("second.png"));
+        QSignalSpy answers(m_pClient.get(), &CKelmClient::saveApetureImageOK);
+        m_pClient->saveApetureImage(mask, block.data(), block.data(), m_sSource, sFirst, false, 1);
+        m_pClient->saveApetureImage(mask, block.data(), block.data(), m_sSource, sSecond, false, 2);
+        QVERIFY(answers.wait(kSaveTimeout));
+        QTest::qWait(200);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0).value(0).toInt(), 2);
+        QVERIFY(!CKelmClient::isSaving());
+        QTRY_VERIFY_WITH_TIMEOUT(maxDeviation(decoded(sFirst), expected) <= 1.0, kSaveTimeout);
+
+        const QString sThird = path(QStringLiteral("third.png"));
+        m_pClient->saveApetureImage(mask, block.data(), block.data(), m_sSource, sThird, false, 3);
+        m_pClient.reset();
+        QVERIFY(maxDeviation(decoded(sThird), expected) <= 1.0);
+        m_pClient = std::make_unique<CKelmClient>();
+    }
+
     void missingMask()
     {
         const QString sOut = path(QStringLiteral("nomask.png"));
