@@ -688,7 +688,6 @@ void CMainWindow::changeEvent(QEvent* pEvent)
     }
 }
 
-
 void CMainWindow::showMessage(const QString& sMsg, int iType)
 {
     CInformationDlg dlg(this, sMsg, -1);
