@@ -12,10 +12,12 @@
 #include "CEffectThumnail.h"
 #include "CFastAdjustWidget.h"
 #include "CInformationDlg.h"
+#include "CIsSave.h"
 #include "CKelmClient.h"
 #include "CRenderViewWidget.h"
 #include "CScrollArea.h"
 #include "ImageFormats.h"
+#include "PipelineTypes.h"
 #include "SessionSettings.h"
 
 #include <QAction>
@@ -23,8 +25,10 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -419,6 +423,10 @@ void CMainWindow::createDialogs()
     m_pShutdownDlg->setDialogType(3);
     m_pShutdownDlg->hideButton1();
     m_pShutdownDlg->hide();
+
+    m_pIsSaveDlg = new CIsSave(this);
+    connect(m_pIsSaveDlg->btn_Yes, &QPushButton::clicked, this, &CMainWindow::onIsSaveYes);
+    connect(m_pIsSaveDlg->btn_No, &QPushButton::clicked, this, &CMainWindow::onIsSaveNo);
 }
 
 void CMainWindow::installAppEventFilter(QApplication* pApp)
@@ -680,23 +688,309 @@ void CMainWindow::changeEvent(QEvent* pEvent)
     }
 }
 
-void CMainWindow::closeEvent(QCloseEvent* pEvent)
-{
-    if (m_bBusy) {
-        showMessage(tr("Image is being processed, please wait ..."), 2);
-        pEvent->ignore();
-        return;
-    }
-    m_pIconTimer->stop();
-    writeSettings();
-    pEvent->accept();
-}
-
 void CMainWindow::showMessage(const QString& sMsg, int iType)
 {
     CInformationDlg dlg(this, sMsg, -1);
     dlg.setDialogType(iType);
     dlg.exec();
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving, the save question, pending actions and closing
+
+namespace {
+
+const char* const kSaveAsFilter = "JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File "
+                                  "(*.png);;Tagged Image File Format (*.tif)";
+const char* const kTif16Filter = "Tiff File 16-bit (*.tif)";
+
+// The suffix a save-dialog filter such as "JPEG File (*.jpg)" names ("jpg"); empty when none.
+QString filterSuffix(const QString& sFilter)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch match = suffix.match(sFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+} // namespace
+
+bool CMainWindow::refuseWhileProcessing()
+{
+    if (!m_bBusy && !m_bSaving)
+        return false;
+    showMessage(tr("Image is being processed, please wait ..."), 2);
+    return true;
+}
+
+QString CMainWindow::askSavePath(const QString& sFilter)
+{
+    QString sStart =
+        SessionSettings::storedFolder(QStringLiteral("LastSavePath")) + QStringLiteral("/untitled");
+    QString sSelectedFilter;
+    for (;;) {
+        m_pIconTimer->stop();
+        QString sPath = QFileDialog::getSaveFileName(this, tr("Save File"), sStart, sFilter, &sSelectedFilter);
+        m_pIconTimer->start();
+        m_bTif16 = sSelectedFilter == QLatin1String(kTif16Filter);
+        if (sPath.isEmpty())
+            return QString();
+        // The dialog leaves a name without suffix as typed, and the suffix picks the format.
+        if (!QFileInfo(sPath).suffix().isEmpty())
+            return sPath;
+        QString sSuffix = filterSuffix(sSelectedFilter);
+        if (sSuffix.isEmpty())
+            sSuffix = filterSuffix(sFilter);
+        if (!sPath.endsWith(QLatin1Char('.')))
+            sPath += QLatin1Char('.');
+        sPath += sSuffix;
+        // The dialog asked about replacing the name as typed, not the one completed here.
+        if (!QFileInfo::exists(sPath))
+            return sPath;
+        CInformationDlg replace(this, QString(), -1);
+        // The message box holds two short lines: a long name is shortened in its middle.
+        const QString sName = QFontMetrics(replace.informationLabel->font())
+                                  .elidedText(QFileInfo(sPath).fileName(), Qt::ElideMiddle, 150);
+        replace.setMessage(tr("Replace %1?").arg(sName.toHtmlEscaped()));
+        replace.setDialogType(2);
+        replace.showButton2();
+        if (replace.exec() == QDialog::Accepted)
+            return sPath;
+        sStart = sPath;
+    }
+}
+
+bool CMainWindow::onsaveFileAs()
+{
+    saveBtn->setEnabled(false);
+    m_sSavePath = askSavePath(tr(kSaveAsFilter));
+    if (m_sSavePath.isEmpty()) {
+        saveBtn->setEnabled(true);
+        return false;
+    }
+    m_pRenderWidget->stopColorPicker();
+    {
+        const std::unique_ptr<QSettings> settings = openSettings();
+        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
+        settings->setValue(QStringLiteral("LastSavePath"), QFileInfo(m_sSavePath).path());
+    }
+
+    const bool bSelectiveColour = m_pAdjustmentWidget->currentIndex() == 1;
+    disableControls(0);
+    m_bSaving = true;
+    if (bSelectiveColour) {
+        m_pColorBlotraViewWidget->startSaveWaitIcon();
+        const bool bColorOnTop = m_pColorBlotraViewWidget->isColorOnTop();
+        const QImage mask = bColorOnTop ? m_pColorBlotraViewWidget->getColorOnTopLayer()
+                                        : m_pColorBlotraViewWidget->getGrayLayer();
+        SSaveParams colorParams;
+        SSaveParams grayParams;
+        m_pColorBlotraPanel->getAdjustParams(colorParams.data(), grayParams.data());
+        for (SSaveParams* pParams : {&colorParams, &grayParams}) {
+            (*pParams)[PID_ROTATE] = m_pColorBlotraViewWidget->getRotation();
+            (*pParams)[PID_EFFECT] = m_iEffectId;
+            (*pParams)[PID_FRAME] = m_iFrameId;
+        }
+        g_kelmClient->saveApetureImage(mask, colorParams.data(), grayParams.data(), m_sImagePath, m_sSavePath,
+                                       bColorOnTop, -1);
+    } else {
+        m_pBasicViewWidget->startSaveWaiting();
+        // The tilt-shift slots stay zero until the view has its overlays.
+        SSaveParams params;
+        params[PID_EFFECT] = m_iEffectId;
+        params[PID_FRAME] = m_iFrameId;
+        params[PID_ROTATE] = m_pBasicViewWidget->rotation();
+        const QSize shown = m_pBasicViewWidget->image().size();
+        g_kelmClient->saveShiftImage(m_sImagePath, m_sSavePath, params.data(), shown.width(), shown.height(), -1);
+    }
+    // A request the client could not start a job for is answered here, as a failure, so
+    // that the window does not wait for an answer that never comes.
+    if (m_bSaving && !Kelm::CKelmClient::isSaving()) {
+        finishSave(false, bSelectiveColour);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    if (!m_bSaving)
+        return;
+    if (iCode < 0)
+        qWarning("The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
+    finishSave(iCode >= 0, true);
+}
+
+void CMainWindow::onSaveShiftImageOK(int iCmdId)
+{
+    Q_UNUSED(iCmdId);
+    if (m_bSaving)
+        finishSave(true, false);
+}
+
+void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)
+{
+    m_bSaving = false;
+    if (bOK)
+        setImageModified(false);
+    if (bSelectiveColour)
+        m_pColorBlotraViewWidget->stopSaveWaitIcon();
+    else
+        m_pBasicViewWidget->stopSaveWaiting();
+    enableControls(m_iNavState);
+    setEnabled(true);
+    setWindowModified(m_bImageModified);
+    if (!bOK) {
+        showMessage(tr("Failed to save the image"), 1);
+        // The action that asked would lose the edits that were not saved.
+        m_bNoPendingAction = true;
+        return;
+    }
+    showMessage(tr("Image is saved successfully!"), 0);
+    if (m_bNoPendingAction)
+        return;
+    // One question, one action: a later save from the save button runs nothing.
+    m_bNoPendingAction = true;
+    runPendingAction(m_pPendingSender, m_iPendingAction);
+}
+
+void CMainWindow::askToSave(QObject* pSender, int iAction)
+{
+    // Any earlier "No" is for an earlier question; only this one's answer may close.
+    m_bCloseConfirmed = false;
+    // A close that waited for a job can come back while the question is up (its answer
+    // arrives in the question's loop): the question on screen is answered first.
+    if (m_pIsSaveDlg->isVisible())
+        return;
+    m_iPendingAction = iAction;
+    m_pPendingSender = pSender;
+    m_pIsSaveDlg->label->setText(
+        iAction == 9 ? tr("One image is currently being edited, do you want to save the image and create another one")
+                     : tr("Do you want to save the image?"));
+    // Yes and No run inside this call (the save dialog and the pending action with them).
+    if (m_pIsSaveDlg->exec() == 0)
+        return;
+    m_pRenderWidget->setImage(QImage(), true);
+    if (iAction == 9) {
+        m_tool.pUndo->setEnabled(false);
+        m_tool.pRedo->setEnabled(false);
+        m_bUndoEnabled = false;
+        m_bRedoEnabled = false;
+        m_bRenderModified = false;
+        m_bBusy = false;
+        clearSelection();
+        resetNoImageState();
+    }
+}
+
+void CMainWindow::onIsSaveYes()
+{
+    m_pIsSaveDlg->accept();
+    // Cleared before the request, so that an answer that comes at once finds it.
+    m_bNoPendingAction = false;
+    if (onsaveFileAs()) {
+        m_bCloseConfirmed = false;
+    } else {
+        m_bNoPendingAction = true;
+        setEnabled(true);
+    }
+}
+
+void CMainWindow::onIsSaveNo()
+{
+    m_pRenderWidget->setImage(QImage(), true);
+    m_pIsSaveDlg->accept();
+    if (m_iPendingAction == 0)
+        m_bCloseConfirmed = true;
+    m_bRenderModified = false;
+    if (m_pAdjustmentWidget->currentIndex() != 7)
+        runPendingAction(m_pPendingSender, m_iPendingAction);
+}
+
+void CMainWindow::runPendingAction(QObject* pSender, int iAction)
+{
+    switch (iAction) {
+    case 1:
+        changeImage(pSender);
+        break;
+    case 4:
+        openFile();
+        break;
+    case 8:
+        loadImageList();
+        break;
+    case 9:
+        m_pAdjustmentWidget->setCurrentIndex(1);
+        break;
+    case 2: // refresh, open a folder, next and previous picture, splice: their operations
+    case 3: // come with the list operations; nothing asks the question for them
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+        break;
+    default:
+        m_bRenderModified = false;
+        writeSettings();
+        close();
+        break;
+    }
+}
+
+void CMainWindow::closeEvent(QCloseEvent* pEvent)
+{
+    if (refuseWhileProcessing()) {
+        pEvent->ignore();
+        return;
+    }
+    bool bAsked = false;
+    if (m_bImageModified) {
+        askToSave(nullptr, 0);
+        // Only "No" closes now; "Yes" has started a save whose answer closes, and Cancel
+        // keeps the window.
+        if (!m_bCloseConfirmed) {
+            if (!m_pIconTimer->isActive())
+                m_pIconTimer->start();
+            pEvent->ignore();
+            return;
+        }
+        bAsked = true;
+    }
+    m_pIconTimer->stop();
+    if (Kelm::CKelmClient::isIconLoading()) {
+        m_bCloseAfterIcons = true;
+        if (bAsked)
+            m_bRenderModified = false;
+        pEvent->ignore();
+        return;
+    }
+    if (Kelm::CKelmClient::isImporting()) {
+        m_bCloseAfterImport = true;
+        Kelm::CKelmClient::cancelImport();
+        pEvent->ignore();
+        return;
+    }
+    writeSettings();
+    pEvent->accept();
+}
+
+void CMainWindow::closeIfWaitingForImport()
+{
+    if (!m_bCloseAfterImport)
+        return;
+    m_bCloseAfterImport = false;
+    close();
+}
+
+void CMainWindow::onLoadFullImageOK(int iCmdId, bool bNeedSave)
+{
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(bNeedSave);
+    if (m_bCloseAfterImport) {
+        closeIfWaitingForImport();
+        return;
+    }
+    m_bFullImageLoaded = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -721,8 +1015,13 @@ bool CMainWindow::isCurrentEffectIconId(int iCmdId) const
 
 void CMainWindow::onOpenFile()
 {
-    // A picture with unsaved edits asks to be saved first; the question comes with saving.
-    openFile();
+    if (refuseWhileProcessing())
+        return;
+    // Unsaved edits are asked about first; the open resumes as pending action 4.
+    if (m_bImageModified)
+        askToSave(nullptr, 4);
+    else
+        openFile();
     m_tool.pOpenFile->setIcon(imageIcon("ToolBar/openOneImage.png"));
 }
 
@@ -833,9 +1132,12 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
         enableControls(m_iNavState);
         m_bBusy = false;
         m_pAdjustmentWidget->setEnabled(true);
+        closeIfWaitingForImport();
         return;
     }
-    showMessage(tr("Image cannot be loaded"), 1);
+    // A close that cancelled this import carries on below; the cancelled picture is no news.
+    if (!m_bCloseAfterImport)
+        showMessage(tr("Image cannot be loaded"), 1);
     m_bBusy = false;
     enableControls(m_iNavState);
     // The failed import emptied the engine's picture: there is no working picture any more,
@@ -846,6 +1148,7 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
     setImageModified(false);
     resetNoImageState();
     m_pBasicViewWidget->stopWaiting();
+    closeIfWaitingForImport();
 }
 
 void CMainWindow::resetNoImageState()
@@ -871,10 +1174,8 @@ void CMainWindow::resetNoImageState()
 
 void CMainWindow::onDropUpdate(QStringList urlList)
 {
-    if (m_bBusy) {
-        showMessage(tr("Image is being processed, please wait ..."), 2);
+    if (refuseWhileProcessing())
         return;
-    }
     m_dropList = urlList;
     // Only unsaved render-view edits would ask first, and nothing makes any.
     loadImageList();
@@ -964,8 +1265,14 @@ void CMainWindow::loadImageList()
 
 void CMainWindow::onChangeImage()
 {
-    if (m_bBusy)
+    if (m_bBusy || m_bSaving)
         return;
+    // Another picture would replace the painted one: unsaved edits are asked about first.
+    if (m_bRenderModified || m_bImageModified) {
+        askToSave(sender(), 1);
+        m_bSavedOnce = false;
+        return;
+    }
     // Tab 7 is a page the adjustment panel does not have; kept so a tile press never
     // reloads a picture from such a page.
     if (m_pAdjustmentWidget->currentIndex() == 7)
@@ -1079,6 +1386,18 @@ void CMainWindow::onKelmClientUpdateIcon(int iCmdId, const QImage& img, int iErr
 {
     Q_UNUSED(iSrcWidth);
     Q_UNUSED(iSrcHeight);
+    if (m_bCloseAfterIcons) {
+        // The close that waited for this thumbnail job goes on (asking again when there are
+        // unsaved edits); the thumbnail itself is not used.
+        m_bCloseAfterIcons = false;
+        if (Kelm::CKelmClient::isImporting()) {
+            m_bCloseAfterImport = true;
+            Kelm::CKelmClient::cancelImport();
+        } else {
+            close();
+        }
+        return;
+    }
     if (!isCurrentThumbnailId(iCmdId))
         return;
     const int i = iCmdId - m_iCmdIdBase;
@@ -1156,7 +1475,7 @@ void CMainWindow::onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, in
 
 // ---------------------------------------------------------------------------------------
 // Not wired to behaviour yet: the effect choice, the status tool bar's zoom, rotation and
-// comparison, the list operations and saving come with their own work. Their actions and
+// comparison, the list operations and the plain Save come with their own work. Their actions and
 // buttons are connected here already.
 
 void CMainWindow::onSwitchEffect(int iCategory) { Q_UNUSED(iCategory); }
@@ -1188,12 +1507,10 @@ void CMainWindow::onShare() {}
 void CMainWindow::onSetZoomValue(int iValue) { Q_UNUSED(iValue); }
 void CMainWindow::onWheelChange() {}
 void CMainWindow::onDragImagesOfAlignment() {}
+// The plain Save and its answer belong to the full-parameter save, which has no job yet;
+// no widget carries the Save action.
 void CMainWindow::onsaveFile() {}
-bool CMainWindow::onsaveFileAs() { return false; }
-void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode) { Q_UNUSED(iCmdId); Q_UNUSED(iCode); }
-void CMainWindow::onSaveShiftImageOK(int iCmdId) { Q_UNUSED(iCmdId); }
 void CMainWindow::onKelmClientSaveFile(int iCmdId, bool bOK) { Q_UNUSED(iCmdId); Q_UNUSED(bOK); }
-void CMainWindow::onLoadFullImageOK(int iCmdId, bool bNeedSave) { Q_UNUSED(iCmdId); Q_UNUSED(bNeedSave); }
 void CMainWindow::onKelmClientUpdateResultImg(int iCmdId, const QImage& img) { Q_UNUSED(iCmdId); Q_UNUSED(img); }
 void CMainWindow::onKelmClientUpdateWorkingImg(int, int, int, int, int, int, const QString&, bool,
                                                const QVector<QString>&, bool)

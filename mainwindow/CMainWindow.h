@@ -97,6 +97,14 @@ public:
     bool isCurrentEffectIconId(int iCmdId) const;
     void requestEffectIcon(int iEffectId);
 
+    // The save question before an action that would lose unsaved changes; the action (a
+    // row of the pending-action table) runs after "No" at once, after "Yes" when the save
+    // has succeeded. Runs the question's own event loop.
+    void askToSave(QObject* pSender, int iAction);
+    void runPendingAction(QObject* pSender, int iAction);
+    // A save job runs (from the request until its answer).
+    bool isSaving() const { return m_bSaving; }
+
 signals:
     void updateCompareImage();
 
@@ -151,9 +159,14 @@ public slots:
 
     // Saving and the engine's other answers.
     void onsaveFile();
+    // Save As: asks for the file and starts the save of the current mode; true when a save
+    // was started.
     bool onsaveFileAs();
-    void onSaveApetureImageOK(int iCmdId, int iCode);
+    // iCode: the job's result, negative when nothing was written (sMsg says why).
+    void onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg);
     void onSaveShiftImageOK(int iCmdId);
+    void onIsSaveYes();
+    void onIsSaveNo();
     void onKelmClientSaveFile(int iCmdId, bool bOK);
     void onLoadFullImageOK(int iCmdId, bool bNeedSave);
     void onKelmClientUpdateResultImg(int iCmdId, const QImage& img);
@@ -236,6 +249,18 @@ private:
     bool isConsoleEnabled() const;
     // Shows a modal message of the given type.
     void showMessage(const QString& sMsg, int iType);
+    // Shows "Image is being processed, please wait ..." and gives true while an import or a
+    // save runs: nothing may start another meanwhile.
+    bool refuseWhileProcessing();
+    // The save dialog of Save As: the chosen path with the suffix of the chosen filter added
+    // when the name has none; empty when cancelled.
+    QString askSavePath(const QString& sFilter);
+    // Ends a save in the window: stops the animation of the view that saved, enables the
+    // window again and reports; only a successful save clears the modified flag and runs
+    // the action that asked the save question.
+    void finishSave(bool bOK, bool bSelectiveColour);
+    // Carries out a close that waited for the import which has just answered.
+    void closeIfWaitingForImport();
     // Shows the strip with its side pieces and gives the thumbnails action its hide icon.
     void showStrip();
     // Starts the import of m_sImagePath in the busy state.
@@ -269,6 +294,14 @@ private:
     bool m_bNoPendingAction = true;
     bool m_bSavedOnce = false;
     QObject* m_pPendingSender = nullptr;
+    int m_iPendingAction = 0;
+    bool m_bCloseConfirmed = false;
+    bool m_bCloseAfterIcons = false;
+    bool m_bCloseAfterImport = false;
+    bool m_bFullImageLoaded = false;
+    bool m_bSaving = false;
+    QString m_sSavePath;
+    bool m_bTif16 = false;
     int m_iScrollValue = 0;
     int m_iBlotraScrollValue = 0;
     QApplication* m_pApp = nullptr;
