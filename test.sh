@@ -18,8 +18,8 @@ echo "== all tests"
 fennic_sanitized() {
   local sanitizer=$1 label=$2 dir=build-$1
   mkdir -p "$dir"
-  cmake -S . -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFENNIC_SANITIZE="$sanitizer" > "$dir.configure.log" 2>&1 \
-    || { cat "$dir.configure.log"; return 1; }
+  cmake -S . -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFENNIC_SANITIZE="$sanitizer" > "$dir/configure.log" 2>&1 \
+    || { cat "$dir/configure.log"; return 1; }
   local tests
   tests=$(cd "$dir" && ctest -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: *//p')
   [ -z "$tests" ] && { echo "no tests labelled $label"; return 0; }

@@ -44,7 +44,7 @@ fennic_build() {
   targets=("$@")
   local jobs
   jobs=$(nproc 2>/dev/null || echo 4)
-  cmake -S . -B "$dir" -G "Unix Makefiles" "${args[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake -S . -B "$dir" -G "Unix Makefiles" "${args[@]}" > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; return 1; }
   if [ ${#targets[@]} -gt 0 ]; then
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   else
