@@ -408,14 +408,7 @@ void Graph<captype, tcaptype, flowtype>::maxflow_reuse_trees_init()
     }
 
     // Front to back, including orphans appended while processing.
-    while (nodeptr* np = m_orphanFirst) {
-        m_orphanFirst = np->next;
-        if (!m_orphanFirst)
-            m_orphanLast = nullptr;
-        const node_id orphan = np->ptr;
-        deleteNodeptr(np);
-        process_orphan(orphan);
-    }
+    drain_orphans();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -492,6 +485,20 @@ void Graph<captype, tcaptype, flowtype>::augment(arc_id middle)
     m_flow += bottleneck;
 }
 
+// Processes the orphan list front to back until it is empty, orphans appended meanwhile included.
+template <typename captype, typename tcaptype, typename flowtype>
+void Graph<captype, tcaptype, flowtype>::drain_orphans()
+{
+    while (nodeptr* np = m_orphanFirst) {
+        m_orphanFirst = np->next;
+        if (!m_orphanFirst)
+            m_orphanLast = nullptr;
+        const node_id i = np->ptr;
+        deleteNodeptr(np);
+        process_orphan(i);
+    }
+}
+
 template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::adopt_orphans()
 {
@@ -501,14 +508,7 @@ void Graph<captype, tcaptype, flowtype>::adopt_orphans()
         nodeptr* rest = first->next;
         first->next = nullptr;
         m_orphanLast = first;
-        while (nodeptr* np = m_orphanFirst) {
-            m_orphanFirst = np->next;
-            if (!m_orphanFirst)
-                m_orphanLast = nullptr;
-            const node_id i = np->ptr;
-            deleteNodeptr(np);
-            process_orphan(i);
-        }
+        drain_orphans();
         m_orphanFirst = rest;
         m_orphanLast = nullptr;
     }

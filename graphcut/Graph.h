@@ -171,6 +171,7 @@ private:
     void maxflow_reuse_trees_init();
     void augment(arc_id middle);
     void adopt_orphans();
+    void drain_orphans();
     void process_orphan(node_id i)
     {
         if (m_nodes[i].is_sink)
