@@ -1,13 +1,13 @@
-#include "Startup.h"
+#include "app/Startup.h"
 
-#include "AppGlobals.h"
-#include "CBase.h"
-#include "CKelmClient.h"
-#include "CMainWindow.h"
-#include "CObjectManager.h"
-#include "CStartupLayout.h"
-#include "FennicResources.h"
-#include "KelmConsole.h"
+#include "common/AppGlobals.h"
+#include "engine_client/CKelmClient.h"
+#include "engine_client/KelmConsole.h"
+#include "kelm/CBase.h"
+#include "kelm/CObjectManager.h"
+#include "mainwindow/CMainWindow.h"
+#include "mainwindow/CStartupLayout.h"
+#include "res/umbrix/FennicResources.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "CAlgorithmPipelineThread.h"
+#include "engine_client/CAlgorithmPipelineThread.h"
 
-#include "CAlgorithmColor.h"
-#include "CAlgorithmGlobalAdjust.h"
-#include "CAlgorithmGlobalEffect.h"
-#include "CAlgorithmGlobalFrame.h"
-#include "CAlgorithmGlobalShift.h"
-#include "KelmTypes.h"
+#include "kelm/KelmTypes.h"
+#include "kelm/objects/CAlgorithmColor.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/objects/CAlgorithmGlobalShift.h"
 
 namespace Kelm {
 

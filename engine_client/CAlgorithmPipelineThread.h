@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPipelineThread.h"
+#include "engine_client/CPipelineThread.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "CApetureProcessThread.h"
+#include "engine_client/CApetureProcessThread.h"
 
-#include "CImageEntity.h"
+#include "kelm/CImageEntity.h"
 
 namespace Kelm {
 

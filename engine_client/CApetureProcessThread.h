@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CAlgorithmPipelineThread.h"
+#include "engine_client/CAlgorithmPipelineThread.h"
 
 #include <opencv2/core.hpp>
 

@@ -1,11 +1,11 @@
-#include "CApetureSaveThread.h"
+#include "engine_client/CApetureSaveThread.h"
 
-#include "CAlgorithmColor.h"
-#include "CAlgorithmGlobalAdjust.h"
-#include "CAlgorithmGlobalEffect.h"
-#include "CAlgorithmGlobalFrame.h"
-#include "CImageEntity.h"
-#include "ImageDecoder.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/objects/CAlgorithmColor.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/objects/ImageDecoder.h"
 
 #include <QDir>
 #include <QFileInfo>

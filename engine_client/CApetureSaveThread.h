@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CEngineJob.h"
-#include "PipelineTypes.h"
+#include "engine_client/CEngineJob.h"
+#include "engine_client/PipelineTypes.h"
 
 #include <QImage>
 #include <QString>

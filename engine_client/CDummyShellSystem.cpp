@@ -1,4 +1,4 @@
-#include "CDummyShellSystem.h"
+#include "engine_client/CDummyShellSystem.h"
 
 namespace Kelm {
 

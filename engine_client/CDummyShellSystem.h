@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CShellSystem.h"
+#include "kelm/CShellSystem.h"
 
 namespace Kelm {
 

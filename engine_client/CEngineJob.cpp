@@ -1,6 +1,6 @@
-#include "CEngineJob.h"
+#include "engine_client/CEngineJob.h"
 
-#include "CBaseObject.h"
+#include "kelm/CBaseObject.h"
 
 namespace Kelm {
 

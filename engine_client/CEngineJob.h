@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CEngineWorker.h"
+#include "engine_client/CEngineWorker.h"
 
 namespace Kelm {
 

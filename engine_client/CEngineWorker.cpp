@@ -1,12 +1,12 @@
-#include "CEngineWorker.h"
+#include "engine_client/CEngineWorker.h"
 
-#include "CBase.h"
-#include "CBaseObject.h"
-#include "CDummyShellSystem.h"
-#include "CImageEntity.h"
-#include "CLog.h"
-#include "CObjectManager.h"
-#include "KelmApi.h"
+#include "engine_client/CDummyShellSystem.h"
+#include "kelm/CBase.h"
+#include "kelm/CBaseObject.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/KelmApi.h"
 
 #include <QMap>
 

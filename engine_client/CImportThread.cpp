@@ -1,8 +1,8 @@
-#include "CImportThread.h"
+#include "engine_client/CImportThread.h"
 
-#include "CBase.h"
-#include "CImageEntity.h"
-#include "CImageImporter.h"
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/objects/CImageImporter.h"
 
 #include <QDebug>
 

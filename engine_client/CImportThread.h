@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CEngineJob.h"
+#include "engine_client/CEngineJob.h"
 
 namespace Kelm {
 

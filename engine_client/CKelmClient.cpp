@@ -1,19 +1,21 @@
-#include "CKelmClient.h"
+#include "engine_client/CKelmClient.h"
 
-#include "AppGlobals.h"
+#include "common/AppGlobals.h"
 
-#include "CApetureProcessThread.h"
-#include "CApetureSaveThread.h"
-#include "CBase.h"
-#include "CDummyShellSystem.h"
-#include "CImageEntity.h"
-#include "CImportThread.h"
-#include "CLog.h"
-#include "CObjectManager.h"
-#include "CShiftProcessThread.h"
-#include "KelmApi.h"
+#include "engine_client/CApetureProcessThread.h"
+#include "engine_client/CApetureSaveThread.h"
+#include "engine_client/CDummyShellSystem.h"
+#include "engine_client/CImportThread.h"
+#include "engine_client/CShiftProcessThread.h"
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/KelmApi.h"
 
 #include <opencv2/imgproc.hpp>
+
+Kelm::CKelmClient* g_kelmClient = nullptr;
 
 namespace Kelm {
 

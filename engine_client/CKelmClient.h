@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PipelineTypes.h"
+#include "engine_client/PipelineTypes.h"
 
 #include <QImage>
 #include <QList>
@@ -241,3 +241,6 @@ private:
 };
 
 } // namespace Kelm
+
+// The one engine client; every user-interface class reaches the engine through it.
+extern Kelm::CKelmClient* g_kelmClient;

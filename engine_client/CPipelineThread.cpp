@@ -1,6 +1,6 @@
-#include "CPipelineThread.h"
+#include "engine_client/CPipelineThread.h"
 
-#include "KelmTypes.h"
+#include "kelm/KelmTypes.h"
 
 namespace Kelm {
 

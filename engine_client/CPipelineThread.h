@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CEngineWorker.h"
-#include "PipelineTypes.h"
+#include "engine_client/CEngineWorker.h"
+#include "engine_client/PipelineTypes.h"
 
 #include <QPolygon>
 #include <QVector>

@@ -1,6 +1,6 @@
-#include "CShiftProcessThread.h"
+#include "engine_client/CShiftProcessThread.h"
 
-#include "CRotate.h"
+#include "kelm/objects/CRotate.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CAlgorithmPipelineThread.h"
+#include "engine_client/CAlgorithmPipelineThread.h"
 
 namespace Kelm {
 

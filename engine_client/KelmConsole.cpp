@@ -1,4 +1,4 @@
-#include "KelmConsole.h"
+#include "engine_client/KelmConsole.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "PipelineTypes.h"
+#include "engine_client/PipelineTypes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "CAny.h"
+#include "kelm/CAny.h"
 
 #include <cxxabi.h>
 

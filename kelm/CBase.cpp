@@ -1,9 +1,9 @@
-#include "CBase.h"
+#include "kelm/CBase.h"
 
-#include "CConsole.h"
-#include "CLog.h"
-#include "CObjectManager.h"
-#include "CShellSystem.h"
+#include "kelm/CConsole.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/CShellSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "CBaseObject.h"
+#include "kelm/CBaseObject.h"
 
-#include "CBase.h"
-#include "CImageEntity.h"
-#include "CLog.h"
-#include "CObjectManager.h"
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectManager.h"
 
 namespace Kelm {
 

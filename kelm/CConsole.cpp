@@ -1,9 +1,9 @@
-#include "CConsole.h"
+#include "kelm/CConsole.h"
 
-#include "CBase.h"
-#include "CBaseObject.h"
-#include "CImageEntity.h"
-#include "CObjectManager.h"
+#include "kelm/CBase.h"
+#include "kelm/CBaseObject.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CImageEntity.h"
+#include "kelm/CImageEntity.h"
 
-#include "ImageConvert.h"
+#include "kelm/ImageConvert.h"
 
 namespace Kelm {
 

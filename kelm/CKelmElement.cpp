@@ -1,4 +1,4 @@
-#include "CKelmElement.h"
+#include "kelm/CKelmElement.h"
 
 namespace Kelm {
 

@@ -1,4 +1,4 @@
-#include "CLog.h"
+#include "kelm/CLog.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ILogListener.h"
+#include "kelm/ILogListener.h"
 
 #include <QMutex>
 #include <QString>

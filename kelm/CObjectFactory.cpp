@@ -1,6 +1,6 @@
-#include "CObjectFactory.h"
+#include "kelm/CObjectFactory.h"
 
-#include "CBaseObject.h"
+#include "kelm/CBaseObject.h"
 
 #include <mutex>
 

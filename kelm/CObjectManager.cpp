@@ -1,10 +1,10 @@
-#include "CObjectManager.h"
+#include "kelm/CObjectManager.h"
 
-#include "CBase.h"
-#include "CBaseObject.h"
-#include "CImageEntity.h"
-#include "CLog.h"
-#include "CObjectFactory.h"
+#include "kelm/CBase.h"
+#include "kelm/CBaseObject.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectFactory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "CPassThrough.h"
+#include "kelm/CPassThrough.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CBaseObject.h"
+#include "kelm/CBaseObject.h"
 
 namespace Kelm {
 

@@ -1,7 +1,7 @@
-#include "CShellSystem.h"
+#include "kelm/CShellSystem.h"
 
-#include "CBase.h"
-#include "CLog.h"
+#include "kelm/CBase.h"
+#include "kelm/CLog.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CKelmElement.h"
-#include "ICmdTarget.h"
+#include "kelm/CKelmElement.h"
+#include "kelm/ICmdTarget.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KelmTypes.h"
+#include "kelm/KelmTypes.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ImageConvert.h"
+#include "kelm/ImageConvert.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "KelmApi.h"
+#include "kelm/KelmApi.h"
 
 Kelm::CBase* Kelm_CreateBase(const QString& sConfigFile, const QMap<QString, QString>& options, const QString& sDumpFile)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CBase.h"
+#include "kelm/CBase.h"
 
 #include <QMap>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "CObjectFactory.h"
+#include "kelm/CObjectFactory.h"
 
-#include "CAlgorithmColor.h"
-#include "CAlgorithmGlobalAdjust.h"
-#include "CAlgorithmGlobalEffect.h"
-#include "CAlgorithmGlobalFrame.h"
-#include "CAlgorithmGlobalShift.h"
-#include "CImageImporter.h"
-#include "CPassThrough.h"
-#include "CRotate.h"
+#include "kelm/CPassThrough.h"
+#include "kelm/objects/CAlgorithmColor.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "kelm/objects/CImageImporter.h"
+#include "kelm/objects/CRotate.h"
 
 namespace Kelm {
 

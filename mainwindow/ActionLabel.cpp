@@ -1,4 +1,4 @@
-#include "ActionLabel.h"
+#include "mainwindow/ActionLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

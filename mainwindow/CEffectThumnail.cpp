@@ -1,4 +1,4 @@
-#include "CEffectThumnail.h"
+#include "mainwindow/CEffectThumnail.h"
 
 #include <QMouseEvent>
 #include <QPainter>

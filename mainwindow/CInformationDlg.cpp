@@ -1,4 +1,4 @@
-#include "CInformationDlg.h"
+#include "mainwindow/CInformationDlg.h"
 
 #include <QMouseEvent>
 

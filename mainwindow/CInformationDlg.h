@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameless.h"
-#include "ui_CInformationDlg.h"
+#include "mainwindow/Frameless.h"
+#include "mainwindow/ui_CInformationDlg.h"
 
 #include <QDialog>
 #include <QString>

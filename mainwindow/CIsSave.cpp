@@ -1,4 +1,4 @@
-#include "CIsSave.h"
+#include "mainwindow/CIsSave.h"
 
 #include <QMouseEvent>
 

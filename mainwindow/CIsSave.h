@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameless.h"
-#include "ui_CIsSave.h"
+#include "mainwindow/Frameless.h"
+#include "mainwindow/ui_CIsSave.h"
 
 #include <QDialog>
 

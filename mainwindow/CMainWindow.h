@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CCommandThread.h"
-#include "CKelmElement.h"
-#include "EffectCatalogue.h"
-#include "IMainWindow.h"
-#include "ui_CMainWindow.h"
+#include "common/IMainWindow.h"
+#include "engine_client/CCommandThread.h"
+#include "kelm/CKelmElement.h"
+#include "mainwindow/EffectCatalogue.h"
+#include "mainwindow/ui_CMainWindow.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "CScrollArea.h"
+#include "mainwindow/CScrollArea.h"
 
 #include <QPushButton>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "CStartupLayout.h"
+#include "mainwindow/CStartupLayout.h"
 
-#include "AppGlobals.h"
-#include "SessionSettings.h"
+#include "common/AppGlobals.h"
+#include "mainwindow/SessionSettings.h"
 
 #include <QDebug>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Frameless.h"
-#include "ui_CStartupLayout.h"
+#include "mainwindow/Frameless.h"
+#include "mainwindow/ui_CStartupLayout.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "EffectCatalogue.h"
+#include "mainwindow/EffectCatalogue.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Frameless.h"
+#include "mainwindow/Frameless.h"
 
 #include <QBitmap>
 #include <QMouseEvent>

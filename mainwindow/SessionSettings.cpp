@@ -1,6 +1,6 @@
-#include "SessionSettings.h"
+#include "mainwindow/SessionSettings.h"
 
-#include "AppGlobals.h"
+#include "common/AppGlobals.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "BrushStamps.h"
+#include "selective_colour/BrushStamps.h"
 
-#include "LayerImaging.h"
+#include "selective_colour/LayerImaging.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,9 +1,9 @@
-#include "CColorBlotra.h"
+#include "selective_colour/CColorBlotra.h"
 
-#include "CColorBlotraViewWidget.h"
-#include "IMainWindow.h"
-#include "LayerPipelines.h"
-#include "PipelineTypes.h"
+#include "common/IMainWindow.h"
+#include "engine_client/PipelineTypes.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "selective_colour/LayerPipelines.h"
 
 #include <QButtonGroup>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 // It drives the canvas, sends the adjustment sliders to the layer pipelines and fills the two
 // parameter blocks of the selective-colour save.
 
-#include "ui_CColorBlotra.h"
+#include "selective_colour/ui_CColorBlotra.h"
 
 #include <QWidget>
 

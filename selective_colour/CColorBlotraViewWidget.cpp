@@ -1,15 +1,15 @@
-#include "CColorBlotraViewWidget.h"
-#include "ui_CColorBlotraViewWidget.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "selective_colour/ui_CColorBlotraViewWidget.h"
 
-#include "AppGlobals.h"
-#include "BrushStamps.h"
-#include "CUndoCommand.h"
-#include "IMainWindow.h"
-#include "LatestImageWriter.h"
-#include "LayerImaging.h"
-#include "LayerPipelines.h"
-#include "PipelineTypes.h"
+#include "common/AppGlobals.h"
+#include "common/IMainWindow.h"
+#include "engine_client/PipelineTypes.h"
 #include "graphcut/GraphCutSelect.h"
+#include "selective_colour/BrushStamps.h"
+#include "selective_colour/CUndoCommand.h"
+#include "selective_colour/LatestImageWriter.h"
+#include "selective_colour/LayerImaging.h"
+#include "selective_colour/LayerPipelines.h"
 
 #include <QAction>
 #include <QDebug>

@@ -4,7 +4,7 @@
 // and panned; brushes that paint colour or grey back; the stroke history and automatic
 // selection; and the exchange with the colour-layer and grey-layer pipelines.
 
-#include "StrokeHistory.h"
+#include "selective_colour/StrokeHistory.h"
 
 #include <memory>
 

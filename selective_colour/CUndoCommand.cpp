@@ -1,6 +1,6 @@
-#include "CUndoCommand.h"
+#include "selective_colour/CUndoCommand.h"
 
-#include "CColorBlotraViewWidget.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
 
 CUndoCommand::CUndoCommand(CColorBlotraViewWidget* pCanvas, const QImage& before, const QImage& after,
                            QUndoCommand* pParent)

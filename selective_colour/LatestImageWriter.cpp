@@ -1,4 +1,4 @@
-#include "LatestImageWriter.h"
+#include "selective_colour/LatestImageWriter.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
-#include "LayerImaging.h"
+#include "selective_colour/LayerImaging.h"
 
-#include "ImageConvert.h"
+#include "kelm/ImageConvert.h"
 
 namespace SelectiveColour {
 

@@ -1,8 +1,8 @@
-#include "LayerPipelines.h"
+#include "selective_colour/LayerPipelines.h"
 
-#include "AppGlobals.h"
-#include "CColorBlotraViewWidget.h"
-#include "CKelmClient.h"
+#include "common/AppGlobals.h"
+#include "engine_client/CKelmClient.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StrokeHistory.h"
+#include "selective_colour/StrokeHistory.h"
 
 QImage CStrokeHistory::greySnapshot(const QImage& greyLayer)
 {

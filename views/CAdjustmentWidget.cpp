@@ -1,9 +1,9 @@
-#include "CAdjustmentWidget.h"
+#include "views/CAdjustmentWidget.h"
 
-#include "CColorBlotra.h"
-#include "CColorBlotraViewWidget.h"
-#include "CFastAdjustWidget.h"
-#include "IMainWindow.h"
+#include "common/IMainWindow.h"
+#include "selective_colour/CColorBlotra.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "views/CFastAdjustWidget.h"
 
 CAdjustmentWidget::CAdjustmentWidget(QWidget* pParent, IMainWindow* pMainWindow, CRenderViewWidget* pRenderView,
                                      CColorBlotraViewWidget* pColorView)

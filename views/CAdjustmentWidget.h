@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui_CAdjustmentWidget.h"
+#include "views/ui_CAdjustmentWidget.h"
 
 #include <QString>
 #include <QVector>

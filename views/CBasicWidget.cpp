@@ -1,9 +1,9 @@
-#include "CBasicWidget.h"
+#include "views/CBasicWidget.h"
 
-#include "AppGlobals.h"
-#include "CKelmClient.h"
-#include "IMainWindow.h"
-#include "ImageFormats.h"
+#include "common/AppGlobals.h"
+#include "common/IMainWindow.h"
+#include "engine_client/CKelmClient.h"
+#include "views/ImageFormats.h"
 
 #include <QDropEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "CCompareSrcWidget.h"
+#include "views/CCompareSrcWidget.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "CFastAdjustWidget.h"
+#include "views/CFastAdjustWidget.h"
 
-#include "IMainWindow.h"
+#include "common/IMainWindow.h"
 
 CFastAdjustWidget::CFastAdjustWidget(QWidget* pParent, IMainWindow* pMainWindow, CAdjustmentWidget* pAdjustment)
     : QWidget(pParent)

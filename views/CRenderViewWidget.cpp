@@ -1,6 +1,6 @@
-#include "CRenderViewWidget.h"
+#include "views/CRenderViewWidget.h"
 
-#include "ImageFormats.h"
+#include "views/ImageFormats.h"
 
 #include <QDropEvent>
 

@@ -1,4 +1,4 @@
-#include "ImageFormats.h"
+#include "views/ImageFormats.h"
 
 #include <QDropEvent>
 #include <QFileInfo>

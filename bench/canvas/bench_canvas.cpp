@@ -4,11 +4,11 @@
 // selection end to end (reduce, graph cut, map back) after a large stroke, beside the graph
 // cut alone on the reduced pictures.
 
-#include "CColorBlotraViewWidget.h"
-#include "IMainWindow.h"
-#include "LayerImaging.h"
-#include "LayerPipelines.h"
+#include "common/IMainWindow.h"
 #include "graphcut/GraphCutSelect.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "selective_colour/LayerImaging.h"
+#include "selective_colour/LayerPipelines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,13 +4,13 @@
 // most 5 times it. "first" is the first run at this size (it builds the size's textures),
 // "median" the median of the runs after it.
 
-#include "CAlgorithmGlobalAdjust.h"
-#include "CBase.h"
-#include "CImageEntity.h"
-#include "CObjectManager.h"
-#include "ImageDecoder.h"
-#include "KelmApi.h"
-#include "Looks.h"
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/KelmApi.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/Looks.h"
 
 #include <QCoreApplication>
 #include <QDir>

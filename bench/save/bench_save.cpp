@@ -4,10 +4,10 @@
 // effect, no turn) at most 1.5 times the reference. The peaks are the resident memory above
 // what the process held before each run.
 
-#include "CKelmClient.h"
-#include "ImageDecoder.h"
-#include "Looks.h"
-#include "PipelineTypes.h"
+#include "engine_client/CKelmClient.h"
+#include "engine_client/PipelineTypes.h"
+#include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/Looks.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "CAdjustStage.h"
+#include "kelm/objects/CAdjustStage.h"
 
-#include "CImageEntity.h"
-#include "CObjectManager.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>

@@ -1,4 +1,4 @@
-#include "CAlgorithmColor.h"
+#include "kelm/objects/CAlgorithmColor.h"
 
 namespace Kelm {
 

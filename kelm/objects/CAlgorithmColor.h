@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CAdjustStage.h"
+#include "kelm/objects/CAdjustStage.h"
 
 namespace Kelm {
 

@@ -1,4 +1,4 @@
-#include "CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
 
 namespace Kelm {
 

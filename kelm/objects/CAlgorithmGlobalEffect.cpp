@@ -1,6 +1,6 @@
-#include "CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
 
-#include "Looks.h"
+#include "kelm/objects/Looks.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
-#include "CAlgorithmGlobalFrame.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
 
-#include "Looks.h"
+#include "kelm/objects/Looks.h"
 
 namespace Kelm {
 

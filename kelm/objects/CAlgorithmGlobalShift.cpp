@@ -1,4 +1,4 @@
-#include "CAlgorithmGlobalShift.h"
+#include "kelm/objects/CAlgorithmGlobalShift.h"
 
 namespace Kelm {
 

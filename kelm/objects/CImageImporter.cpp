@@ -1,8 +1,8 @@
-#include "CImageImporter.h"
+#include "kelm/objects/CImageImporter.h"
 
-#include "CImageEntity.h"
-#include "ImageDecoder.h"
-#include "KelmTypes.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/KelmTypes.h"
+#include "kelm/objects/ImageDecoder.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
-#include "CImageStage.h"
+#include "kelm/objects/CImageStage.h"
 
-#include "CImageEntity.h"
+#include "kelm/CImageEntity.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "CRotate.h"
+#include "kelm/objects/CRotate.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CImageStage.h"
+#include "kelm/objects/CImageStage.h"
 
 namespace Kelm {
 

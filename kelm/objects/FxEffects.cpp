@@ -2,10 +2,10 @@
 // of the same size; sizes, blurs and textures are given in design pixels (unitOf) so that a
 // full-size save looks like the preview enlarged. Random parts use fixed seeds.
 
-#include "Looks.h"
+#include "kelm/objects/Looks.h"
 
-#include "CAdjustStage.h"
-#include "LookTools.h"
+#include "kelm/objects/CAdjustStage.h"
+#include "kelm/objects/LookTools.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -3,9 +3,9 @@
 // inside them (a tilted print, a television screen, a bulging glass). Layers are made once per
 // size and kept.
 
-#include "Looks.h"
+#include "kelm/objects/Looks.h"
 
-#include "LookTools.h"
+#include "kelm/objects/LookTools.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "ImageDecoder.h"
+#include "kelm/objects/ImageDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>

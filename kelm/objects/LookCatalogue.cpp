@@ -1,4 +1,4 @@
-#include "Looks.h"
+#include "kelm/objects/Looks.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LookTools.h"
+#include "kelm/objects/LookTools.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -1,4 +1,4 @@
-#include "FennicResources.h"
+#include "res/umbrix/FennicResources.h"
 
 #include <QtGlobal>
 

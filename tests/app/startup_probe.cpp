@@ -1,9 +1,9 @@
 // Runs the program's start-up and answers the start-up dialog as a user would:
 // PROBE_MODE=reject presses Escape on it, PROBE_MODE=accept goes on without a picture
 // and closes the main window once it shows. It prints what it saw on standard output.
-#include "AppGlobals.h"
-#include "CKelmClient.h"
-#include "Startup.h"
+#include "app/Startup.h"
+#include "common/AppGlobals.h"
+#include "engine_client/CKelmClient.h"
 
 #include <QApplication>
 #include <QDialog>

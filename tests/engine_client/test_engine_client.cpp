@@ -2,19 +2,19 @@
 // sample photos, the routing of worker reports (stale senders included), the layer and
 // shift pipelines, and shutting down with busy workers.
 
-#include "CAlgorithmGlobalEffect.h"
-#include "CAlgorithmGlobalFrame.h"
-#include "CAlgorithmGlobalShift.h"
-#include "CApetureProcessThread.h"
-#include "CBase.h"
-#include "CImageEntity.h"
-#include "CKelmClient.h"
-#include "CLog.h"
-#include "CObjectManager.h"
-#include "CShiftProcessThread.h"
-#include "ImageConvert.h"
-#include "PipelineTypes.h"
-#include "TestSupport.h"
+#include "engine_client/CApetureProcessThread.h"
+#include "engine_client/CKelmClient.h"
+#include "engine_client/CShiftProcessThread.h"
+#include "engine_client/PipelineTypes.h"
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/ImageConvert.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "tests/engine_client/TestSupport.h"
 
 #include <QImageWriter>
 #include <QSignalSpy>

@@ -2,17 +2,17 @@
 // forwarding, report, stop order) and the persistent pipeline thread's queue, try-lock and
 // pending-command rules, with test workers whose processing a test can hold.
 
-#include "CAlgorithmGlobalAdjust.h"
-#include "CApetureProcessThread.h"
-#include "CBase.h"
-#include "CBaseObject.h"
-#include "CEngineJob.h"
-#include "CImageEntity.h"
-#include "CLog.h"
-#include "CObjectFactory.h"
-#include "CPipelineThread.h"
-#include "PipelineTypes.h"
-#include "TestSupport.h"
+#include "engine_client/CApetureProcessThread.h"
+#include "engine_client/CEngineJob.h"
+#include "engine_client/CPipelineThread.h"
+#include "engine_client/PipelineTypes.h"
+#include "kelm/CBase.h"
+#include "kelm/CBaseObject.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CLog.h"
+#include "kelm/CObjectFactory.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "tests/engine_client/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

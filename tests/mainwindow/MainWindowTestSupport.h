@@ -2,10 +2,10 @@
 // Shared set-up of the main-window tests: a private settings file, the engine client, and
 // helpers that answer modal dialogs and drop files as a user would.
 
-#include "AppGlobals.h"
-#include "CInformationDlg.h"
-#include "CKelmClient.h"
-#include "FennicResources.h"
+#include "common/AppGlobals.h"
+#include "engine_client/CKelmClient.h"
+#include "mainwindow/CInformationDlg.h"
+#include "res/umbrix/FennicResources.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 // The skinned message box and the start-up dialog, on the offscreen platform.
-#include "MainWindowTestSupport.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
 
-#include "CStartupLayout.h"
+#include "mainwindow/CStartupLayout.h"
 
 #include <QBitmap>
 #include <QFileDialog>

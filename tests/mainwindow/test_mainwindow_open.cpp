@@ -1,15 +1,15 @@
 // Opening pictures, dropped pictures in the strip, thumbnails and tile presses, with the
 // real engine client importing the sample photos.
-#include "MainWindowTestSupport.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
 
-#include "ActionLabel.h"
-#include "CAdjustmentWidget.h"
-#include "CBasicWidget.h"
-#include "CColorBlotra.h"
-#include "CColorBlotraViewWidget.h"
-#include "CEffectThumnail.h"
-#include "CMainWindow.h"
-#include "CScrollArea.h"
+#include "mainwindow/ActionLabel.h"
+#include "mainwindow/CEffectThumnail.h"
+#include "mainwindow/CMainWindow.h"
+#include "mainwindow/CScrollArea.h"
+#include "selective_colour/CColorBlotra.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "views/CAdjustmentWidget.h"
+#include "views/CBasicWidget.h"
 
 #include <QAction>
 #include <QHBoxLayout>

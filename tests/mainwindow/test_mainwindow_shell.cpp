@@ -1,14 +1,14 @@
 // The main window's construction, settings, busy state and console on the offscreen platform.
-#include "MainWindowTestSupport.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
 
-#include "CAdjustmentWidget.h"
-#include "CBasicWidget.h"
-#include "CColorBlotraViewWidget.h"
-#include "CCommandThread.h"
-#include "CCompareSrcWidget.h"
-#include "CMainWindow.h"
-#include "CRenderViewWidget.h"
-#include "CScrollArea.h"
+#include "engine_client/CCommandThread.h"
+#include "mainwindow/CMainWindow.h"
+#include "mainwindow/CScrollArea.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "views/CAdjustmentWidget.h"
+#include "views/CBasicWidget.h"
+#include "views/CCompareSrcWidget.h"
+#include "views/CRenderViewWidget.h"
 
 #include <QAction>
 #include <QSlider>

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the main window and the engine's layer pipelines, recording every call.
 
-#include "CColorBlotraViewWidget.h"
-#include "IMainWindow.h"
-#include "LayerPipelines.h"
+#include "common/IMainWindow.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
+#include "selective_colour/LayerPipelines.h"
 
 #include <QApplication>
 #include <QImage>

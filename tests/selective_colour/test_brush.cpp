@@ -1,9 +1,9 @@
 // The brushes: stamp pictures, the walk of a segment and the stamp spacing, what the colour
 // and grey brushes do to the grey layer and the seed mask, and the mouse handling.
 
-#include "ScFakes.h"
+#include "tests/selective_colour/ScFakes.h"
 
-#include "BrushStamps.h"
+#include "selective_colour/BrushStamps.h"
 
 using namespace SelectiveColour;
 

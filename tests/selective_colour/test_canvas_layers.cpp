@@ -1,11 +1,11 @@
 // The canvas's layers: what a load builds, the fit rule, the grey and red conversions,
 // quarter turns, and the exchange with the two layer pipelines.
 
-#include "ScFakes.h"
+#include "tests/selective_colour/ScFakes.h"
 
-#include "AppGlobals.h"
-#include "LayerImaging.h"
-#include "PipelineTypes.h"
+#include "common/AppGlobals.h"
+#include "engine_client/PipelineTypes.h"
+#include "selective_colour/LayerImaging.h"
 
 #include <QFile>
 

@@ -2,11 +2,11 @@
 // and the automatic selection (trimming a generous stroke onto an object, the soft rim, the
 // reduction for the graph cut, and its place in the history).
 
-#include "ScFakes.h"
+#include "tests/selective_colour/ScFakes.h"
 
-#include "LayerImaging.h"
-#include "StrokeHistory.h"
 #include "graphcut/GraphCutSelect.h"
+#include "selective_colour/LayerImaging.h"
+#include "selective_colour/StrokeHistory.h"
 
 using namespace SelectiveColour;
 

@@ -1,10 +1,10 @@
 // The selective-colour panel: its form, the sliders' pipeline commands and number labels,
 // the groove jump, reset, the big switches, FX categories, undo/redo buttons and the save blocks.
 
-#include "ScFakes.h"
+#include "tests/selective_colour/ScFakes.h"
 
-#include "CColorBlotra.h"
-#include "PipelineTypes.h"
+#include "engine_client/PipelineTypes.h"
+#include "selective_colour/CColorBlotra.h"
 
 #include <QSlider>
 #include <QWheelEvent>

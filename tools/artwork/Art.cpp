@@ -1,4 +1,4 @@
-#include "Art.h"
+#include "tools/artwork/Art.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // Frameless dialogs take their outline from the alpha of their background, so every
 // background is a rounded card on a fully transparent outside.
 
-#include "Art.h"
-#include "Glyphs.h"
+#include "tools/artwork/Art.h"
+#include "tools/artwork/Glyphs.h"
 
 #include <QLinearGradient>
 #include <QRadialGradient>

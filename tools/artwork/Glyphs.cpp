@@ -1,6 +1,6 @@
-#include "Glyphs.h"
+#include "tools/artwork/Glyphs.h"
 
-#include "Art.h"
+#include "tools/artwork/Art.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

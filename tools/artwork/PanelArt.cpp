@@ -1,8 +1,8 @@
 // The right-hand panels: the selective-colour panel (Advanced), the fast-adjust panel
 // (Basic, Aperture, ShiftStyle) and the panel frame (RightAdjust).
 
-#include "Art.h"
-#include "Glyphs.h"
+#include "tools/artwork/Art.h"
+#include "tools/artwork/Glyphs.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

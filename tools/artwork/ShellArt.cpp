@@ -1,8 +1,8 @@
 // The main window's own pictures: the left tool column, the status bar and tool bar icons,
 // the bottom strip and the before/after captions.
 
-#include "Art.h"
-#include "Glyphs.h"
+#include "tools/artwork/Art.h"
+#include "tools/artwork/Glyphs.h"
 
 #include <QLinearGradient>
 

@@ -1,8 +1,8 @@
 // Pictures of the views: the wait and save animations, the tilt-shift overlay's handles
 // and cursors, and the colour picker's cursor.
 
-#include "Art.h"
-#include "Glyphs.h"
+#include "tools/artwork/Art.h"
+#include "tools/artwork/Glyphs.h"
 
 #include <QFontMetricsF>
 #include <QProcess>

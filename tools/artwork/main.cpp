@@ -6,7 +6,7 @@
 //
 // Run by hand after changing a drawing; the build and the tests never run it.
 
-#include "Art.h"
+#include "tools/artwork/Art.h"
 
 #include <QDir>
 #include <QDirIterator>

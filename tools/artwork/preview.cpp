@@ -10,7 +10,7 @@
 //
 // A look-at tool for whoever redraws the pictures; nothing else runs it.
 
-#include "FennicResources.h"
+#include "res/umbrix/FennicResources.h"
 
 #include <QApplication>
 #include <QBitmap>

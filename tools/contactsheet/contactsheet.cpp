@@ -1,9 +1,9 @@
 // Contact sheet of the FX looks: every effect and frame of one photo, with its id and name,
 // and the strip tiles res/umbrix/Images/EffectIcon/E<id>.png and F<id>.png.
 
-#include "ImageConvert.h"
-#include "ImageDecoder.h"
-#include "Looks.h"
+#include "kelm/ImageConvert.h"
+#include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/Looks.h"
 
 #include <QCommandLineParser>
 #include <QDir>

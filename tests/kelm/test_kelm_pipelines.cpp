@@ -1,0 +1,172 @@
+// The pipeline files beside the program, driven the way the engine's workers drive them.
+#include "kelm/CBase.h"
+#include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
+#include "kelm/KelmApi.h"
+#include "kelm/objects/CAlgorithmColor.h"
+#include "kelm/objects/CAlgorithmGlobalAdjust.h"
+#include "kelm/objects/CAlgorithmGlobalEffect.h"
+#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "kelm/objects/CImageImporter.h"
+#include "kelm/objects/CRotate.h"
+
+#include <QtTest>
+
+#include <opencv2/imgproc.hpp>
+
+using namespace Kelm;
+
+namespace {
+
+// One engine instance with the pipeline of a configuration file beside the program.
+class CInstance
+{
+public:
+    explicit CInstance(const QString& sConfig)
+        : m_pBase(Kelm_CreateBase(sConfig, {}, QStringLiteral("Kelm.dmp")))
+    {
+        const QString sPipeline = m_pBase->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString();
+        m_bLoaded = m_pBase->getObjectManager()->loadProject(sPipeline, 0) == 1;
+    }
+    ~CInstance() { Kelm_ReleaseBase(m_pBase); }
+    bool loaded() const { return m_bLoaded; }
+    template <typename T>
+    T* find(const char* pName) const
+    {
+        return dynamic_cast<T*>(m_pBase->getObjectManager()->findObject(QLatin1String(pName), 0));
+    }
+    CImageEntity* entity(const char* pName) const { return find<CImageEntity>(pName); }
+
+private:
+    CBase* m_pBase;
+    bool m_bLoaded = false;
+};
+
+QString sample(const char* pName)
+{
+    return QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(QLatin1String(pName));
+}
+
+cv::Mat photo(int iWidth, int iHeight)
+{
+    QImage image(sample("coffee.png"));
+    cv::Mat bgr(image.height(), image.width(), CV_8UC3);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < rgb.height(); ++y)
+        cv::cvtColor(cv::Mat(1, rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constScanLine(y))), bgr.row(y), cv::COLOR_RGB2BGR);
+    cv::Mat out;
+    cv::resize(bgr, out, cv::Size(iWidth, iHeight), 0, 0, cv::INTER_AREA);
+    return out;
+}
+
+double difference(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size() != b.size())
+        return 1e9;
+    return cv::norm(a, b, cv::NORM_L1) / double(a.total() * a.channels());
+}
+
+} // namespace
+
+class TestKelmPipelines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void objectsOfEveryPipeline();
+    void importFillsBothEntities();
+    void layerPipelineRenders();
+    void shiftPipelineRotatesLast();
+};
+
+void TestKelmPipelines::objectsOfEveryPipeline()
+{
+    CInstance import(QStringLiteral("import.cfg"));
+    QVERIFY(import.loaded());
+    QVERIFY(import.entity("InputImageEntity") && import.entity("OutputImageEntity"));
+    QVERIFY(import.find<CImageImporter>("ImageImporter") && import.find<CImageImporter>("ImageImporterIcon"));
+
+    CInstance layer(QStringLiteral("apetureprocess.cfg"));
+    QVERIFY(layer.loaded());
+    for (const char* pName : { "SourceImageEntity", "OutputImageEntity", "EffectImageEntity", "FrameResultImageEntity" })
+        QVERIFY2(layer.entity(pName), pName);
+    QVERIFY(layer.find<CBaseObject>("AlgorithmGlobalBegin"));
+    QVERIFY(layer.find<CAlgorithmGlobalBrightness>("AlgorithmGlobal_Brightness"));
+    QVERIFY(layer.find<CAlgorithmGlobalContrast>("AlgorithmGlobal_Contrast"));
+    QVERIFY(layer.find<CAlgorithmGlobalSaturation>("AlgorithmGlobal_Saturation"));
+    QVERIFY(layer.find<CAlgorithmColor>("AlgorithmColor"));
+    QCOMPARE(layer.find<CAlgorithmGlobalEffect>("AlgorithmGlobal_Effect")->getEffecttype(), 1);
+    QVERIFY(layer.find<CAlgorithmGlobalFrame>("AlgorithmGlobal_Frame"));
+
+    CInstance shift(QStringLiteral("shiftprocess.cfg"));
+    QVERIFY(shift.loaded());
+    for (const char* pName : { "SourceImageEntity", "OutputImageEntity", "EffectResultImageEntity", "ShiftResultImageEntity" })
+        QVERIFY2(shift.entity(pName), pName);
+    QCOMPARE(shift.find<CAlgorithmGlobalEffect>("AlgorithmGlobal_Effect")->getEffecttype(), 1);
+    QVERIFY(shift.find<CAlgorithmGlobalFrame>("AlgorithmGlobal_Frame"));
+    QVERIFY(shift.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift"));
+    QVERIFY(shift.find<CRotate>("Rotate"));
+}
+
+void TestKelmPipelines::importFillsBothEntities()
+{
+    CInstance import(QStringLiteral("import.cfg"));
+    CImageEntity source(QStringLiteral("ClientSource"));
+    CImageEntity merge(QStringLiteral("ClientMerge"));
+    import.entity("InputImageEntity")->setShareImageEntity(&source);
+    import.entity("OutputImageEntity")->setShareImageEntity(&merge);
+    CImageImporter* pImporter = import.find<CImageImporter>("ImageImporter");
+    pImporter->setEnabled(false);
+    pImporter->setAdjustTargetSize(true);
+    pImporter->setReadPreview(false);
+    pImporter->setSourceImagePath(sample("rocket.jpg"));
+    pImporter->setScreenWidth(320);
+    pImporter->setScreenHeight(900);
+    pImporter->setEnabled(true);
+    QString sMsg;
+    QCOMPARE(pImporter->execute(true), 0);
+    QCOMPARE(pImporter->getLastError(sMsg), 0);
+    QCOMPARE(pImporter->getSourceWidth(), 640);
+    QCOMPARE(pImporter->getSourceHeight(), 427);
+    QCOMPARE(source.getWidth(), 320);
+    QCOMPARE(source.getHeight(), 214);
+    QVERIFY(source.isLDR());
+    QCOMPARE(merge.getImage(0).data, source.getImage(0).data);
+}
+
+void TestKelmPipelines::layerPipelineRenders()
+{
+    CInstance layer(QStringLiteral("apetureprocess.cfg"));
+    const cv::Mat input = photo(400, 300);
+    layer.entity("SourceImageEntity")->addImage(input);
+    CBaseObject* pBegin = layer.find<CBaseObject>("AlgorithmGlobalBegin");
+    QCOMPARE(pBegin->execute(true), 0);
+    QCOMPARE(difference(layer.entity("OutputImageEntity")->getImage(0), input), 0.0);
+
+    auto* pBrightness = layer.find<CAlgorithmGlobalBrightness>("AlgorithmGlobal_Brightness");
+    pBrightness->setEnabled(false);
+    pBrightness->setValue(40);
+    pBrightness->setEnabled(true);
+    QCOMPARE(pBegin->execute(true), 0);
+    const cv::Mat brighter = layer.entity("OutputImageEntity")->getImage(0);
+    QVERIFY(cv::mean(brighter)[0] > cv::mean(input)[0] + 5);
+}
+
+void TestKelmPipelines::shiftPipelineRotatesLast()
+{
+    CInstance shift(QStringLiteral("shiftprocess.cfg"));
+    const cv::Mat input = photo(400, 300);
+    shift.entity("SourceImageEntity")->addImage(input);
+    CRotate* pRotate = shift.find<CRotate>("Rotate");
+    pRotate->setEnabled(false);
+    pRotate->setValue(90);
+    pRotate->setEnabled(true);
+    QCOMPARE(shift.find<CAlgorithmGlobalEffect>("AlgorithmGlobal_Effect")->execute(true), 0);
+    const cv::Mat output = shift.entity("OutputImageEntity")->getImage(0);
+    QCOMPARE(output.cols, 300);
+    QCOMPARE(output.rows, 400);
+}
+
+QTEST_GUILESS_MAIN(TestKelmPipelines)
+#include "test_kelm_pipelines.moc"
