@@ -1,10 +1,7 @@
 #include "engine_client/CApetureSaveThread.h"
 
+#include "engine_client/LayerSettings.h"
 #include "kelm/CImageEntity.h"
-#include "kelm/objects/CAlgorithmColor.h"
-#include "kelm/objects/CAlgorithmGlobalAdjust.h"
-#include "kelm/objects/CAlgorithmGlobalEffect.h"
-#include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/ImageDecoder.h"
 
 #include <QDir>
@@ -381,35 +378,9 @@ cv::Mat CApetureSaveThread::greyCopy(const cv::Mat& bgr)
 
 void CApetureSaveThread::applyLayerParams(bool bColorLayer)
 {
-    const SSaveParams& block = bColorLayer ? m_colorParams : m_grayParams;
-    if (auto* pEffect = findObject<CAlgorithmGlobalEffect>(kEffect)) {
-        pEffect->setEnabled(false);
-        pEffect->setIndex(bColorLayer ? m_colorParams[PID_EFFECT] : 0);
-        pEffect->setEnabled(true);
-    }
-    if (auto* pFrame = findObject<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame"))) {
-        pFrame->setEnabled(false);
-        pFrame->setIndex(block[PID_FRAME]);
-        pFrame->setEnabled(true);
-    }
-    const struct {
-        const char* pName;
-        int pid;
-    } values[] = { { "AlgorithmGlobal_Brightness", PID_BRIGHTNESS }, { "AlgorithmGlobal_Contrast", PID_CONTRAST },
-                   { "AlgorithmGlobal_Saturation", PID_SATURATION } };
-    for (const auto& value : values) {
-        if (auto* pStage = findObject<CAlgorithmGlobalValue>(QLatin1String(value.pName))) {
-            pStage->setEnabled(false);
-            pStage->setValue(block[value.pid]);
-            pStage->setEnabled(true);
-        }
-    }
-    if (auto* pColor = findObject<CAlgorithmColor>(QStringLiteral("AlgorithmColor"))) {
-        pColor->setEnabled(false);
-        pColor->setTempValue(CAlgorithmColor::kNeutralTemp);
-        pColor->setTintValue(CAlgorithmColor::kNeutralTint);
-        pColor->setEnabled(true);
-    }
+    // The grey layer never carries the effect; both carry their own block's frame.
+    applyLayerSettings(SLayerObjects::find(getObjectManager()),
+                       SLayerSettings::fromBlock(bColorLayer ? m_colorParams : m_grayParams, bColorLayer));
 }
 
 int CApetureSaveThread::renderLayer(const cv::Mat& input, bool bColorLayer, cv::Mat& render, QString& sMsg)
