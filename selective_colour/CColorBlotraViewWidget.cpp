@@ -17,7 +17,6 @@
 #include <QMovie>
 #include <QPainter>
 #include <QTimer>
-#include <QTransform>
 #include <QUndoStack>
 
 #include <opencv2/imgproc.hpp>
@@ -31,21 +30,6 @@ namespace {
 constexpr QRgb kSelected = 0xff010101u;   // (1,1,1,255)
 constexpr QRgb kUnselected = 0xff000000u; // (0,0,0,255)
 constexpr int kGraphCutSide = 1024;
-
-// The same angle as an exact quarter turn in 0..359, which Qt turns without growing the picture.
-int quarterTurn(int iDegrees)
-{
-    return ((iDegrees % 360) + 360) % 360;
-}
-
-QImage turned(const QImage& image, int iDegrees)
-{
-    if (image.isNull() || quarterTurn(iDegrees) == 0)
-        return image;
-    QTransform t;
-    t.rotate(quarterTurn(iDegrees));
-    return image.transformed(t, Qt::FastTransformation);
-}
 
 QImage newSeedMask(const QSize& size)
 {
@@ -488,12 +472,11 @@ void CColorBlotraViewWidget::zoomFit()
 void CColorBlotraViewWidget::rotate(int iAngle)
 {
     m_iRotation += iAngle;
-    // Exact quarter turns: an angle such as 450 is not one for Qt and grows the picture.
-    const int turn = quarterTurn(360 - iAngle);
+    // Counter-clockwise on screen, as the save turns the picture by the rotation total.
     for (QImage* layer : {&m_colorLayer, &m_grayLayer, &m_grayBase, &m_redLayer, &m_redBase, &m_seedMask,
                           &m_colorOnTopRed, &m_colorOnTopColor, &m_colorBase, &m_graySource,
                           &m_colorOnTopColorSource, &m_colorOnTopGray, &m_colorOnTopRedSource, &m_displayImage})
-        *layer = turned(*layer, turn);
+        *layer = turnedImage(*layer, iAngle);
     updateOffset();
     if (!m_colorLayer.isNull()) {
         sendOrgImage(m_bShowRed ? m_redBase : m_colorBase);
@@ -803,12 +786,12 @@ void CColorBlotraViewWidget::restoreEntry(int i)
     if (m_grayLayer.isNull() || i < 0 || i >= m_history.size())
         return;
     const CStrokeHistory::SEntry& e = m_history.entry(i);
-    // Layers turn by (360 - angle) per rotate(angle), so this brings the snapshot up to date.
-    const int turn = e.iRotation - m_iRotation;
-    const QImage grey = turned(e.grey, turn).scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio,
+    // Layers turn counter-clockwise by the angle of every rotate(angle) since the snapshot.
+    const int turn = m_iRotation - e.iRotation;
+    const QImage grey = turnedImage(e.grey, turn).scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio,
                                                     Qt::SmoothTransformation);
     takeAlpha(m_grayLayer, grey);
-    QImage mask = turned(e.mask, turn)
+    QImage mask = turnedImage(e.mask, turn)
                       .scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_ARGB32);
     // Smooth scaling leaves 0 or 1 in the blue byte; keep the mask to its two pixel values.
