@@ -10,9 +10,9 @@
 #include "selective_colour/LatestImageWriter.h"
 #include "selective_colour/LayerImaging.h"
 #include "selective_colour/LayerPipelines.h"
+#include "selective_colour/Logging.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
@@ -260,11 +260,11 @@ void CColorBlotraViewWidget::applyEffect(int iEffect, int iFrame)
 bool CColorBlotraViewWidget::acceptRender(const QImage& img, const char* sWhich) const
 {
     if (m_grayLayer.isNull()) {
-        qWarning("%s render ignored: the canvas has no picture", sWhich);
+        qCWarning(lcSelectiveColour, "%s render ignored: the canvas has no picture", sWhich);
         return false;
     }
     if (img.isNull() || img.size() != m_grayLayer.size()) {
-        qWarning("%s render ignored: %dx%d does not match the layers' %dx%d", sWhich, img.width(), img.height(),
+        qCWarning(lcSelectiveColour, "%s render ignored: %dx%d does not match the layers' %dx%d", sWhich, img.width(), img.height(),
                  m_grayLayer.width(), m_grayLayer.height());
         return false;
     }
@@ -861,7 +861,7 @@ void CColorBlotraViewWidget::autoSegment(const cv::Mat& pColor, cv::Mat& pMask)
     cv::resize(pColor, smallColor, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);
     cv::resize(pMask, smallMask, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);
     const int M = graphCutSelect(smallColor, smallMask);
-    qDebug() << "graph cut feather maximum" << double(M);
+    qCDebug(lcSelectiveColour) << "graph cut feather maximum" << double(M);
     if (M == 0)
         return;
     cv::resize(smallMask, pMask, pMask.size(), 0, 0, cv::INTER_LINEAR);

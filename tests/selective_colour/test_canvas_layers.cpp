@@ -7,9 +7,14 @@
 #include "engine_client/PipelineTypes.h"
 #include "kelm/ImageConvert.h"
 #include "kelm/PixelBasics.h"
+#include "selective_colour/LatestImageWriter.h"
 #include "selective_colour/LayerImaging.h"
 
+#include <QColorSpace>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <mutex>
 #include <QTransform>
 
 using namespace SelectiveColour;
@@ -31,6 +36,8 @@ private slots:
     void rendersOfAnotherSizeAreIgnored_data();
     void rendersOfAnotherSizeAreIgnored();
     void rendersReplaceLayersAndKeepPaintedAlpha();
+    void renderFileIsPlainSrgb_data();
+    void renderFileIsPlainSrgb();
     void effectRendersTwice();
     void failedLoadBlanksCanvas();
     void fullColourDisplayFeedsColourBase();
@@ -315,6 +322,54 @@ void TestCanvasLayers::rendersReplaceLayersAndKeepPaintedAlpha()
     QCOMPARE(alphaAt(c.getGrayLayer(), 50, 40), 0); // the stroke survives the render
     QCOMPARE(c.graySource().pixel(50, 40), qRgba(90, 90, 90, 255));
     QCOMPARE(c.getDisplayImage().pixel(0, 0), qRgba(90, 90, 90, 255));
+}
+
+void TestCanvasLayers::renderFileIsPlainSrgb_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::newRow("an sRGB profile of its own") << QStringLiteral("chelsea.png");
+    QTest::newRow("an Adobe RGB profile") << QStringLiteral("rocket.jpg");
+    QTest::newRow("no profile") << QStringLiteral("coffee.png");
+}
+
+namespace {
+std::mutex g_messageMutex;
+QStringList g_messages;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& sMsg)
+{
+    std::lock_guard<std::mutex> lock(g_messageMutex);
+    g_messages << sMsg;
+}
+} // namespace
+
+// The render file takes a picture with a colour profile without a word from libpng: sRGB
+// pixels and no profile chunk, converted where the picture was in another colour space.
+void TestCanvasLayers::renderFileIsPlainSrgb()
+{
+    QFETCH(QString, photo);
+    const QImage picture(QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(photo));
+    QVERIFY(!picture.isNull());
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("img.png"));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        CLatestImageWriter writer(sPath);
+        writer.write(picture);
+        writer.waitIdle();
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_messages, QStringList());
+    QFile file(sPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("iCCP"));
+    QImage expected = picture;
+    if (expected.colorSpace().isValid())
+        expected.convertToColorSpace(QColorSpace::SRgb);
+    QImage written(sPath);
+    QVERIFY(!written.colorSpace().isValid() || written.colorSpace() == QColorSpace(QColorSpace::SRgb));
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32).pixel(7, 5), expected.convertToFormat(QImage::Format_RGB32).pixel(7, 5));
+    QCOMPARE(written.size(), picture.size());
 }
 
 void TestCanvasLayers::effectRendersTwice()
