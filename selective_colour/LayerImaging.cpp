@@ -2,6 +2,8 @@
 
 #include "kelm/ImageConvert.h"
 
+#include <QTransform>
+
 namespace SelectiveColour {
 
 namespace {
@@ -121,14 +123,18 @@ QImage turnedImage(const QImage& image, int iDegrees)
     const int iQuarters = Kelm::quarterTurns(iDegrees);
     if (image.isNull() || iQuarters == 0)
         return image;
-    // Whole-byte pixels are moved as they are; the rare bit-packed picture goes through ARGB32.
-    const QImage source = image.depth() % 8 == 0 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    const int iBytes = source.depth() / 8;
-    QImage result = iQuarters == 2 ? QImage(source.size(), source.format())
-                                   : QImage(source.height(), source.width(), source.format());
-    result.setColorTable(source.colorTable());
-    const cv::Mat in(source.height(), source.width(), CV_8UC(iBytes), const_cast<uchar*>(source.constBits()),
-                     size_t(source.bytesPerLine()));
+    if (image.depth() % 8 != 0) {
+        // Bit-packed pixels, which no layer has, are left to Qt's own exact turn.
+        QTransform clockwise;
+        clockwise.rotate(90 * (4 - iQuarters));
+        return image.transformed(clockwise, Qt::FastTransformation);
+    }
+    // Whole-byte pixels are moved as they are, through headers on both pictures' memory.
+    const int iBytes = image.depth() / 8;
+    QImage result = iQuarters == 2 ? QImage(image.size(), image.format()) : QImage(image.height(), image.width(), image.format());
+    result.setColorTable(image.colorTable());
+    const cv::Mat in(image.height(), image.width(), CV_8UC(iBytes), const_cast<uchar*>(image.constBits()),
+                     size_t(image.bytesPerLine()));
     cv::Mat out(result.height(), result.width(), CV_8UC(iBytes), result.bits(), size_t(result.bytesPerLine()));
     Kelm::turnCounterClockwise(in, out, iQuarters);
     return result;

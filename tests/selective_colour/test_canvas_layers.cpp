@@ -139,7 +139,8 @@ void TestCanvasLayers::quarterTurnsMatchQtAndTheSave_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("degrees");
     const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
-                                      QImage::Format_Grayscale8, QImage::Format_RGB888};
+                                      QImage::Format_Grayscale8, QImage::Format_RGB888, QImage::Format_RGB16,
+                                      QImage::Format_RGBA64, QImage::Format_Mono};
     for (const QImage::Format format : formats)
         for (const int degrees : {90, 180, 270, -90, 450})
             QTest::addRow("format %d, %d degrees", int(format), degrees) << int(format) << degrees;
