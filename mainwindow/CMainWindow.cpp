@@ -1,6 +1,7 @@
 #include "mainwindow/CMainWindow.h"
 
 #include "common/AppGlobals.h"
+#include "common/FileFormats.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/CBase.h"
@@ -18,7 +19,6 @@
 #include "views/CCompareSrcWidget.h"
 #include "views/CFastAdjustWidget.h"
 #include "views/CRenderViewWidget.h"
-#include "views/ImageFormats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -40,15 +39,6 @@
 ActionLabel* g_pCurrentTile = nullptr;
 
 namespace {
-
-const char* const kOpenFilter =
-    "Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef "
-    "*.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows "
-    "Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network "
-    "Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; "
-    "Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital "
-    "Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; "
-    "Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)";
 
 const char* const kImages = ":/res/umbrix/Images/";
 
@@ -403,10 +393,10 @@ void CMainWindow::createStatusBar()
 
 void CMainWindow::initFormatLists()
 {
-    m_standardFormats = ImageFormats::standardFormats();
-    m_rawFormats = ImageFormats::rawFormats();
-    m_hdrFormats = ImageFormats::hdrFormats();
-    m_saveFormats = ImageFormats::saveFormats();
+    m_standardFormats = FileFormats::standardFormats();
+    m_rawFormats = FileFormats::rawFormats();
+    m_hdrFormats = FileFormats::hdrFormats();
+    m_saveFormats = FileFormats::saveFormats();
 }
 
 void CMainWindow::initEffectTables()
@@ -573,13 +563,8 @@ void CMainWindow::setZoomSliderValue(double dZoom)
 
 void CMainWindow::setImageTypeFromSuffix(const QString& sPath)
 {
-    m_sImageSuffix = ImageFormats::upperSuffix(sPath);
-    if (m_standardFormats.contains(m_sImageSuffix))
-        m_sImageClass = QStringLiteral("LDR");
-    else if (m_rawFormats.contains(m_sImageSuffix))
-        m_sImageClass = QStringLiteral("RAW");
-    else
-        m_sImageClass = QStringLiteral("HDR");
+    m_sImageSuffix = FileFormats::upperSuffix(sPath);
+    m_sImageClass = FileFormats::imageClassName(sPath);
 }
 
 void CMainWindow::setRenderImage(int iCmdId, const QImage& img)
@@ -698,22 +683,6 @@ void CMainWindow::showMessage(const QString& sMsg, int iType)
 // ---------------------------------------------------------------------------------------
 // Saving, the save question, pending actions and closing
 
-namespace {
-
-const char* const kSaveAsFilter = "JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File "
-                                  "(*.png);;Tagged Image File Format (*.tif)";
-const char* const kTif16Filter = "Tiff File 16-bit (*.tif)";
-
-// The suffix a save-dialog filter such as "JPEG File (*.jpg)" names ("jpg"); empty when none.
-QString filterSuffix(const QString& sFilter)
-{
-    static const QRegularExpression suffix(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)"));
-    const QRegularExpressionMatch match = suffix.match(sFilter);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-} // namespace
-
 bool CMainWindow::refuseWhileProcessing()
 {
     if (!m_bBusy && !m_bSaving)
@@ -731,15 +700,15 @@ QString CMainWindow::askSavePath(const QString& sFilter)
         m_pIconTimer->stop();
         QString sPath = QFileDialog::getSaveFileName(this, tr("Save File"), sStart, sFilter, &sSelectedFilter);
         m_pIconTimer->start();
-        m_bTif16 = sSelectedFilter == QLatin1String(kTif16Filter);
+        m_bTif16 = sSelectedFilter == QLatin1String(FileFormats::kTif16Filter);
         if (sPath.isEmpty())
             return QString();
         // The dialog leaves a name without suffix as typed, and the suffix picks the format.
         if (!QFileInfo(sPath).suffix().isEmpty())
             return sPath;
-        QString sSuffix = filterSuffix(sSelectedFilter);
+        QString sSuffix = FileFormats::filterSuffix(sSelectedFilter);
         if (sSuffix.isEmpty())
-            sSuffix = filterSuffix(sFilter);
+            sSuffix = FileFormats::filterSuffix(sFilter);
         if (!sPath.endsWith(QLatin1Char('.')))
             sPath += QLatin1Char('.');
         sPath += sSuffix;
@@ -762,7 +731,7 @@ QString CMainWindow::askSavePath(const QString& sFilter)
 bool CMainWindow::onsaveFileAs()
 {
     saveBtn->setEnabled(false);
-    m_sSavePath = askSavePath(tr(kSaveAsFilter));
+    m_sSavePath = askSavePath(tr(FileFormats::kSaveAsFilter));
     if (m_sSavePath.isEmpty()) {
         saveBtn->setEnabled(true);
         return false;
@@ -1030,7 +999,7 @@ bool CMainWindow::openFile()
     m_pIconTimer->stop();
     m_pEffectTimer->stop();
     const QString sFile = QFileDialog::getOpenFileName(this, tr("Open File"), SessionSettings::lastOpenFolder(),
-                                                       tr(kOpenFilter));
+                                                       tr(FileFormats::kOpenFilter));
     m_pEffectTimer->start();
     m_pIconTimer->start();
     if (!sFile.isEmpty())

@@ -1,9 +1,9 @@
 #include "views/CBasicWidget.h"
 
 #include "common/AppGlobals.h"
+#include "common/FileFormats.h"
 #include "common/IMainWindow.h"
 #include "engine_client/CKelmClient.h"
-#include "views/ImageFormats.h"
 
 #include <QDropEvent>
 #include <QPainter>
@@ -302,7 +302,7 @@ void CBasicWidget::dragLeaveEvent(QDragLeaveEvent* pEvent)
 
 void CBasicWidget::dropEvent(QDropEvent* pEvent)
 {
-    const QStringList paths = ImageFormats::takeDrop(pEvent);
+    const QStringList paths = FileFormats::takeDrop(pEvent);
     if (!paths.isEmpty())
         emit dropData(paths);
 }
