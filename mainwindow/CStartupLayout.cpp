@@ -2,9 +2,9 @@
 
 #include "common/AppGlobals.h"
 #include "common/FileFormats.h"
+#include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SessionSettings.h"
 
-#include <QDebug>
 #include <QFileDialog>
 
 CStartupLayout::CStartupLayout(QWidget* pParent)
@@ -35,7 +35,7 @@ void CStartupLayout::onNewImage()
 
 void CStartupLayout::onOpenImages()
 {
-    qDebug() << "settings:" << (g_settingsPath.isEmpty() ? defaultSettingsPath() : g_settingsPath);
+    qCDebug(lcMainWindow) << "settings:" << (g_settingsPath.isEmpty() ? defaultSettingsPath() : g_settingsPath);
     const QString sFolder = QFileDialog::getExistingDirectory(
         this, tr("Open Folder"), SessionSettings::storedFolder(QStringLiteral("lastopendir")),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
