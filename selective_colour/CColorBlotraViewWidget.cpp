@@ -431,12 +431,8 @@ void CColorBlotraViewWidget::rotate(int iAngle)
     for (QImage* layer : {&m_colorLayer, &m_grayLayer, &m_grayBase, &m_redLayer, &m_redBase, &m_seedMask,
                           &m_colorOnTopRed, &m_colorOnTopColor, &m_colorBase, &m_graySource,
                           &m_colorOnTopColorSource, &m_colorOnTopGray, &m_colorOnTopRedSource, &m_displayImage})
-<<<<<<< HEAD
         *layer = turnedImage(*layer, iAngle);
-=======
-        *layer = turned(*layer, turn);
     m_view.setPictureSize(m_colorLayer.size());
->>>>>>> struct-shell
     updateOffset();
     if (!m_colorLayer.isNull()) {
         sendOrgImage(m_bShowRed ? m_redBase : m_colorBase);
