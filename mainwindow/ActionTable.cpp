@@ -147,8 +147,9 @@ const QList<SRow<SToolActions>>& toolRows()
          Enable},
         {&A::pOneToOne, T("1:1"), none(), "Statusbar/org.png", CreatedOff, "onZoomOriginal()", Disable, Disable,
          Enable},
-        {&A::pZoomIn, T("Zoom in"), none(), "ToolBar/minsize.png", CreatedOn, "onMinSize()", Disable, Disable, Enable},
-        {&A::pZoomOut, T("Zoom out"), none(), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Disable, Disable,
+        // "Zoom in" raises the zoom (with the magnifier's plus), "Zoom out" lowers it.
+        {&A::pZoomIn, T("Zoom in"), none(), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Disable, Disable, Enable},
+        {&A::pZoomOut, T("Zoom out"), none(), "ToolBar/minsize.png", CreatedOn, "onMinSize()", Disable, Disable,
          Enable},
         {&A::pMaxSize, T("MaxSize"), keys(kCtrlM), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Keep, Keep, Keep},
         {&A::pShowHideThumbnails, T("Show or Hide thumbnails"), none(), "ToolBar/HideIcon.png", CreatedOn,

@@ -4,6 +4,7 @@
 #include "common/FileFormats.h"
 #include "common/IMainWindow.h"
 #include "engine_client/CKelmClient.h"
+#include "engine_client/PipelineTypes.h"
 
 #include <QDropEvent>
 #include <QPainter>
@@ -96,6 +97,16 @@ bool CBasicWidget::isWaiting() const
 bool CBasicWidget::isSaveWaiting() const
 {
     return m_wait.isSaving();
+}
+
+void CBasicWidget::setRotation(int iAngle)
+{
+    m_bRefit = true;
+    resetEffects();
+    m_iRotation = iAngle;
+    // Never skipped: the angle is what the save turns by.
+    Kelm::CKelmClient::setShiftPipeline(PID_ROTATE, iAngle, -1, false);
+    update();
 }
 
 void CBasicWidget::resetEffects()

@@ -37,6 +37,9 @@ public:
     bool isWaiting() const;
     bool isSaveWaiting() const;
 
+    // Turns the preview: the shift pipeline renders at the new angle, and that preview is
+    // fitted.
+    void setRotation(int iAngle);
     // Takes the overlays off; nothing is sent to the engine.
     void resetEffects();
     // The angle last sent to the shift pipeline; the open flows set it back without a repaint.
