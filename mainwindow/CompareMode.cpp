@@ -8,9 +8,10 @@ QImage CompareMode::fitIntoHalf(const QImage& picture, int iDegrees, const QSize
 {
     if (picture.isNull())
         return QImage();
-    // Qt turns clockwise on screen for a positive angle.
+    // Qt turns clockwise on screen for a positive angle; 90, 180 and 270 turn exactly.
+    const int iClockwise = ((360 - iDegrees) % 360 + 360) % 360;
     const QImage turned =
-        iDegrees % 360 == 0 ? picture : picture.transformed(QTransform().rotate(360 - iDegrees), Qt::FastTransformation);
+        iClockwise == 0 ? picture : picture.transformed(QTransform().rotate(iClockwise), Qt::FastTransformation);
     const QSize half(view.width() / 2, view.height());
     if (half.isEmpty())
         return QImage();
