@@ -4,7 +4,7 @@
 // selection end to end (reduce, graph cut, map back) after a large stroke, beside the graph
 // cut alone on the reduced pictures.
 
-#include "common/IMainWindow.h"
+#include "bench/BenchSupport.h"
 #include "graphcut/GraphCutSelect.h"
 #include "res/umbrix/FennicResources.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
@@ -24,20 +24,6 @@
 
 namespace {
 
-class NullMainWindow : public IMainWindow
-{
-public:
-    void setZoomSliderValue(double) override {}
-    void setUndoEnabled(bool) override {}
-    void setRedoEnabled(bool) override {}
-    void setImageModified(bool) override {}
-    void showBottomWidget(bool) override {}
-    void onSwitchEffect(int) override {}
-    void resetEffect() override {}
-    void clearCurrentEffect() override {}
-    int getEffectCategory() const override { return 1; }
-};
-
 // The engine's part is not measured here: inputs and commands are dropped.
 class NullPipelines : public ILayerPipelines
 {
@@ -50,12 +36,6 @@ public:
     bool setApeturePipeline(int, int, bool, int, bool) override { return true; }
     bool setApeturePipeline(int, const QVector<int>&, bool, int, bool) override { return true; }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void sendMove(QWidget& w, const QPoint& p)
 {

@@ -6,7 +6,7 @@
 // fit buttons on both views, each a zoom and a repaint, as presses per second.
 
 #include "common/AppGlobals.h"
-#include "common/IMainWindow.h"
+#include "bench/BenchSupport.h"
 #include "engine_client/CKelmClient.h"
 #include "mainwindow/ActiveView.h"
 #include "mainwindow/EffectCatalogue.h"
@@ -28,26 +28,6 @@
 #include <vector>
 
 namespace {
-
-class NullMainWindow : public IMainWindow
-{
-public:
-    void setZoomSliderValue(double) override {}
-    void setUndoEnabled(bool) override {}
-    void setRedoEnabled(bool) override {}
-    void setImageModified(bool) override {}
-    void showBottomWidget(bool) override {}
-    void onSwitchEffect(int) override {}
-    void resetEffect() override {}
-    void clearCurrentEffect() override {}
-    int getEffectCategory() const override { return 1; }
-};
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double msOf(const std::function<void()>& f)
 {
