@@ -112,8 +112,10 @@ int main(int argc, char** argv)
 
     // The worst effect and frame. The first press of a look at a picture size also makes what
     // the look keeps for that size (textures, a frame's layer); the later ones show what every
-    // further press costs: the quicker of two, each after a press of no look, so that a
-    // moment of load on the machine does not make a look the worst.
+    // further press costs: the quicker of two, so that a moment of load on the machine does
+    // not make a look the worst. Each stage keeps its last result, and "no look" passes the
+    // picture through without replacing it, so a press is measured after another look's
+    // press: as a user going from tile to tile, every measured press renders anew.
     struct SWorst
     {
         int iId = 0;
@@ -127,19 +129,26 @@ int main(int argc, char** argv)
         }
     };
     SWorst effectFirst, effectLater, frameFirst, frameLater;
+    // Another look than (iEffect, iFrame), a quick one: "Warm" or "Walden", "Standard" or
+    // "Standard Black".
+    const auto pressAnother = [&](int iEffect, int iFrame) {
+        press(iEffect == 23 ? 2 : 23, iFrame == 1 ? 2 : 1);
+    };
     const auto later = [&](int iEffect, int iFrame) {
         double dBest = 1e9;
         for (int i = 0; i < 2; ++i) {
-            press(0, 0);
+            pressAnother(iEffect, iFrame);
             dBest = std::min(dBest, press(iEffect, iFrame));
         }
         return dBest;
     };
     for (int iId : EffectCatalogue::ids(EffectCatalogue::CategoryAll)) {
+        pressAnother(iId, 0);
         effectFirst.take(iId, press(iId, 0));
         effectLater.take(iId, later(iId, 0));
     }
     for (int iId : EffectCatalogue::ids(EffectCatalogue::CategoryFrames)) {
+        pressAnother(0, iId);
         frameFirst.take(iId, press(0, iId));
         frameLater.take(iId, later(0, iId));
     }
@@ -147,11 +156,12 @@ int main(int argc, char** argv)
     const int iWorstEffect = effectLater.iId;
     const int iWorstFrame = frameLater.iId;
 
-    // The press of both, by turns with the reference; a press of no look between them, so
-    // that every measured press renders anew.
+    // The press of both, by turns with the reference, each after a press of another look; and
+    // a press of no look after the worst one (both stages hand the picture on).
     std::vector<double> presses, blurs, plain;
     for (int i = 0; i < 9; ++i) {
         blurs.push_back(blur());
+        pressAnother(iWorstEffect, iWorstFrame);
         presses.push_back(press(iWorstEffect, iWorstFrame));
         plain.push_back(press(0, 0));
     }
@@ -166,7 +176,7 @@ int main(int argc, char** argv)
                 frameFirst.dMs / dBlur);
     std::printf("tile press E%d with F%d (median of 9):     %8.2f ms  = %.2f of the blur (target <= 8) %s\n",
                 iWorstEffect, iWorstFrame, dPress, dPress / dBlur, dPress / dBlur <= 8.0 ? "ok" : "OVER");
-    std::printf("press of no look (median of 9):           %8.2f ms  = %.2f of the blur\n", median(plain),
+    std::printf("press of no look after it (median of 9):  %8.2f ms  = %.2f of the blur\n", median(plain),
                 median(plain) / dBlur);
 
     // Zoom: the slider's moves (one step each, as a drag delivers them) and 1:1 / fit by turns,
