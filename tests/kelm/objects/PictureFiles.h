@@ -27,6 +27,20 @@ struct SFile {
 // OpenEXR (float RGB, RGBA).
 std::vector<SFile> allFormats();
 
+// Every BMP variant in common use, each of the test picture: core and OS/2 2.x headers, the
+// 40-byte (V3), 108-byte (V4) and 124-byte (V5) headers, 1-, 2-, 4- and 8-bit palettes, 16 bits
+// (5-5-5 and 5-6-5 fields), 24 bits, 32 bits (plain, 8-8-8 and 10-10-10 fields, with alpha),
+// RLE8, RLE4, top-down rows, a V5 header with an embedded profile (red and green swapped).
+std::vector<SFile> bmpVariants();
+// More kinds for fuzzing and the decoder's own tests: progressive and CMYK JPEG, interlaced PNG,
+// tiled, planar, CMYK and 1-bit TIFF, interlaced GIF, RLE and turned Radiance HDR, tiled
+// OpenEXR, and a DNG camera raw with an embedded JPEG preview (turned by its orientation 6).
+std::vector<SFile> moreKinds();
+// allFormats(), bmpVariants() and moreKinds() together, with the orientation and profile files.
+std::vector<SFile> seedFiles();
+// A DNG whose embedded JPEG preview is the test picture, with the given orientation tag.
+QByteArray dngWithPreview(int iOrientation);
+
 // A JPEG of the test picture with an EXIF orientation tag (1 to 8), and optionally an ICC profile.
 QByteArray jpegWithOrientation(int iOrientation);
 // The test picture in PNG, TIFF or JPEG ("png", "tif", "jpg") with an embedded ICC profile:

@@ -307,21 +307,26 @@ void TestKelmImport::badFiles_data()
     QTest::addRow("folder") << "." << QByteArray() << int(DECODE_UNREADABLE) << "folder";
     QTest::addRow("text") << "notes.png" << QByteArray("just some words, not a picture\n") << int(DECODE_UNKNOWN_FORMAT) << "not a picture";
     QTest::addRow("other format") << "picture.tga" << QByteArray() << int(DECODE_UNKNOWN_FORMAT) << "not a picture";
-    QTest::addRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3) << int(DECODE_BROKEN) << "damaged";
-    QTest::addRow("truncated png") << "cut.png" << png.left(png.size() * 2 / 3) << int(DECODE_BROKEN) << "damaged";
+    QTest::addRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
+    QTest::addRow("truncated png") << "cut.png" << png.left(png.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
     QTest::addRow("truncated bmp") << "cut.bmp" << bmp.left(bmp.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
-    QTest::addRow("header only jpeg") << "head.jpg" << jpeg.left(20) << int(DECODE_BROKEN) << "damaged";
+    QTest::addRow("header only jpeg") << "head.jpg" << jpeg.left(20) << int(DECODE_BROKEN) << "incomplete";
+    // Headers claiming huge pictures: beyond the memory budget or a side limit they are too
+    // large; within them, a small file cannot hold the picture it claims.
     struct SHuge {
         const char* pFormat;
         int w, h;
+        bool bTooLarge;
     };
-    for (const SHuge& h : { SHuge { "png", 40000, 10 }, SHuge { "png", 25000, 25000 }, SHuge { "jpg", 30000, 30000 },
-                            SHuge { "jpg", 8, 60000 }, SHuge { "bmp", 30001, 1 }, SHuge { "gif", 65535, 65535 },
-                            SHuge { "gif", 20, 40000 }, SHuge { "tif", 100000, 2 }, SHuge { "hdr", 10, 50000 },
-                            SHuge { "exr", 30001, 5 }, SHuge { "exr", 21000, 21000 } })
+    for (const SHuge& h : { SHuge { "png", 40000, 10, false }, SHuge { "png", 25000, 25000, false }, SHuge { "png", 30000, 30000, true },
+                            SHuge { "jpg", 30000, 30000, true }, SHuge { "jpg", 8, 60000, false }, SHuge { "bmp", 30001, 1, false },
+                            SHuge { "bmp", 70000, 1, true }, SHuge { "gif", 65535, 65535, true }, SHuge { "gif", 20, 40000, false },
+                            SHuge { "tif", 100000, 2, true }, SHuge { "hdr", 10, 50000, false }, SHuge { "hdr", 20000, 20000, true },
+                            SHuge { "exr", 70000, 5, true }, SHuge { "exr", 21000, 21000, true } })
         QTest::addRow("%s claims %d x %d", h.pFormat, h.w, h.h)
             << QStringLiteral("huge%1x%2.%3").arg(h.w).arg(h.h).arg(QLatin1String(h.pFormat)) << PictureFiles::hugeClaim(h.pFormat, h.w, h.h)
-            << int(DECODE_TOO_LARGE) << QStringLiteral("%1 x %2").arg(h.w).arg(h.h);
+            << int(h.bTooLarge ? DECODE_TOO_LARGE : DECODE_BROKEN)
+            << (h.bTooLarge ? QStringLiteral("%1 x %2").arg(h.w).arg(h.h) : QStringLiteral("incomplete"));
 }
 
 void TestKelmImport::badFiles()
@@ -338,12 +343,17 @@ void TestKelmImport::badFiles()
     QCOMPARE(r.iCode, code);
     QVERIFY(r.image.empty());
 
-    // The importer gives the same code and message.
+    // The importer gives the same code and message (for the same fit to its screen size).
+    SDecodeOptions fitted;
+    fitted.iFitWidth = 2000;
+    fitted.iFitHeight = 900;
+    fitted.bFastReduce = true;
+    const SDecodeResult f = decodeImageFile(sPath, fitted);
     CImport import;
-    QCOMPARE(import.full(sPath, 2000, 900), code);
+    QCOMPARE(import.full(sPath, 2000, 900), f.iCode);
     QString sMsg;
-    QCOMPARE(import.importer(false)->getLastError(sMsg), code);
-    QCOMPARE(sMsg, r.sMessage);
+    QCOMPARE(import.importer(false)->getLastError(sMsg), f.iCode);
+    QCOMPARE(sMsg, f.sMessage);
 }
 
 void TestKelmImport::failedImportLeavesTheEntitiesAlone()
