@@ -166,9 +166,12 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options)
                 return failure(tiffJob.code(), tiffJob.message());
         }
     }
-    if (!bOk)
-        return failure(job.code() != DECODE_OK ? job.code() : DECODE_BROKEN,
-                       job.code() != DECODE_OK ? job.message() : QStringLiteral("The file \"%1\" cannot be opened.").arg(sName));
+    if (!bOk) {
+        SDecodeResult failed = failure(job.code() != DECODE_OK ? job.code() : DECODE_BROKEN,
+                                       job.code() != DECODE_OK ? job.message() : QStringLiteral("The file \"%1\" cannot be opened.").arg(sName));
+        failed.iPeakBytes = job.admittedBytes();
+        return failed;
+    }
 
     SDecodeResult result;
     result.sFormat = QLatin1String(formatName(format));
@@ -194,6 +197,7 @@ SDecodeResult decode(const QString& sPath, const SDecodeOptions& options)
     result.iSourceWidth = upright.width;
     result.iSourceHeight = upright.height;
     result.image = image;
+    result.iPeakBytes = job.admittedBytes();
     return result;
 }
 

@@ -57,6 +57,9 @@ struct SDecodeResult {
     QString sFormat;        // "JPEG", "PNG", ...
     bool bProfileConverted = false; // an embedded colour profile was converted to sRGB
     bool bToneMapped = false;       // a floating-point picture was tone-mapped
+    // The memory the decode was worked out to need at its peak (also given with
+    // DECODE_TOO_LARGE; 0 when the header could not be read).
+    qint64 iPeakBytes = 0;
 };
 
 // Decodes a picture file (JPEG, PNG, BMP, GIF, TIFF, camera raw through its embedded

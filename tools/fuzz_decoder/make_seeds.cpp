@@ -1,7 +1,9 @@
-// Writes the fuzzing seed corpus: small valid files of every kind the decoder accepts (the
-// tests' own picture files), each behind the byte that the fuzz target reads as its mode.
+// Writes the fuzzing seed corpus: small valid files of every kind the decoder accepts and the
+// hand-made hostile ones (the tests' own picture files), each behind the byte that the fuzz
+// target reads as its mode.
 //   fuzz_seeds <folder>
 
+#include "tests/kelm/objects/FuzzCase.h"
 #include "tests/kelm/objects/PictureFiles.h"
 
 #include <QCoreApplication>
@@ -20,12 +22,14 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(dir.path()))
         return 1;
     int iWritten = 0;
-    for (const PictureFiles::SFile& f : PictureFiles::seedFiles()) {
+    std::vector<PictureFiles::SFile> files = PictureFiles::seedFiles();
+    for (const PictureFiles::SFile& f : PictureFiles::hostileFiles())
+        files.push_back(f);
+    for (const PictureFiles::SFile& f : files) {
         // Every file in each of the decoder's modes; raw files with a raw file's name.
-        for (char cMode = 0; cMode < 3; ++cMode) {
-            const char cName = f.sName.endsWith(QLatin1String(".dng")) ? char(2 << 2) : 0;
-            const QByteArray bytes = QByteArray(1, char(cMode | cName)) + f.bytes;
-            if (!PictureFiles::write(dir.filePath(QStringLiteral("%1-%2").arg(int(cMode)).arg(f.sName)), bytes))
+        for (int iMode = 0; iMode < 3; ++iMode) {
+            const QByteArray bytes = FuzzCase::inputOf(iMode, FuzzCase::suffixIndexOf(f.sName), f.bytes);
+            if (!PictureFiles::write(dir.filePath(QStringLiteral("%1-%2").arg(iMode).arg(f.sName)), bytes))
                 return 1;
             ++iWritten;
         }

@@ -13,12 +13,12 @@ struct SDecoded;
 bool decodeBmp(CByteSource& source, CDecodeJob& job, SDecoded& out);
 bool decodeGif(CByteSource& source, CDecodeJob& job, SDecoded& out);
 bool decodeHdr(CByteSource& source, CDecodeJob& job, SDecoded& out);
-// JPEG, reduced by 1/8 steps where the options' fit size allows (bFastReduce).
+// JPEG, decoded at 1/2, 1/4 or 1/8 of its size where the options' fit size allows (bFastReduce).
 bool decodeJpeg(CByteSource& source, CDecodeJob& job, SDecoded& out);
 bool decodePng(CByteSource& source, CDecodeJob& job, SDecoded& out);
 bool decodeTiff(CByteSource& source, CDecodeJob& job, SDecoded& out);
 bool decodeExr(CByteSource& source, CDecodeJob& job, SDecoded& out);
-// Camera raw: the embedded preview (decoded as a JPEG or bitmap of its own), else the raw data.
+// Camera raw: its embedded preview (decoded as a JPEG or bitmap of its own).
 bool decodeRaw(CByteSource& source, CDecodeJob& job, SDecoded& out);
 
 } // namespace Kelm

@@ -1,5 +1,5 @@
-// JPEG through libjpeg, straight into blue-green-red rows, at the smallest 1/8 step of scale
-// that still covers the fit size. Only the markers the program uses are read (EXIF for the
+// JPEG through libjpeg, straight into blue-green-red rows, at the smallest reduced scale (1/8,
+// 1/4 or 1/2) that still covers the fit size. Only the markers the program uses are read (EXIF for the
 // orientation, the ICC profile), by our own marker readers; progressive scans are counted and
 // their work bounded; the cancel state is polled on every read and every row of work.
 #include "kelm/objects/decoding/ByteOrder.h"
@@ -296,13 +296,14 @@ bool run(SJpegState& s, SDecoded& out)
     out.iFullWidth = w;
     out.iFullHeight = h;
 
-    // The smallest scale of M/8 whose picture still covers the fit size.
+    // The smallest of the scales 1/8, 1/4 and 1/2 whose picture still covers the fit size (the
+    // other eighths follow an area reduction less closely).
     const cv::Size fit = job.fittedSize(w, h, s.iOrientation);
     cinfo->scale_num = 8;
     cinfo->scale_denom = 8;
     jpeg_calc_output_dimensions(cinfo);
     if (job.options().bFastReduce && fit != cv::Size(w, h)) {
-        for (unsigned m = 1; m < 8; ++m) {
+        for (unsigned m = 1; m < 8; m *= 2) {
             cinfo->scale_num = m;
             jpeg_calc_output_dimensions(cinfo);
             if (int(cinfo->output_width) >= fit.width && int(cinfo->output_height) >= fit.height)

@@ -1,7 +1,7 @@
-// Camera raw through LibRaw: the embedded preview when the file has one (a JPEG preview is
-// decoded by our JPEG decoder, so its size is checked before it is decoded), else the raw
-// data developed by LibRaw. The raw's orientation is applied once: the preview's own EXIF
-// orientation where it has one, else the raw file's.
+// Camera raw through LibRaw: the embedded preview (a JPEG preview is decoded by our JPEG
+// decoder, so its size is checked before it is decoded; a bitmap preview is checked against
+// the budget). The raw's orientation is applied once: the preview's own EXIF orientation
+// where it has one, else the raw file's.
 #include "kelm/objects/decoding/CByteSource.h"
 #include "kelm/objects/decoding/CDecodeJob.h"
 #include "kelm/objects/decoding/FormatDecoders.h"
@@ -93,30 +93,6 @@ bool decodePreview(LibRaw& raw, CDecodeJob& job, SDecoded& out)
     return true;
 }
 
-bool develop(LibRaw& raw, CDecodeJob& job, SDecoded& out)
-{
-    int iError = raw.unpack();
-    if (iError != LIBRAW_SUCCESS)
-        return failLibRaw(job, iError);
-    raw.imgdata.params.use_camera_wb = 1;
-    raw.imgdata.params.output_bps = 8;
-    iError = raw.dcraw_process();
-    if (iError != LIBRAW_SUCCESS)
-        return failLibRaw(job, iError);
-    libraw_processed_image_t* pImage = raw.dcraw_make_mem_image(&iError);
-    if (!pImage)
-        return failLibRaw(job, iError);
-    std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> image(pImage, LibRaw::dcraw_clear_mem);
-    if (pImage->type != LIBRAW_IMAGE_BITMAP || pImage->bits != 8 || (pImage->colors != 3 && pImage->colors != 1))
-        return job.failDamaged(QStringLiteral("its raw data cannot be developed"));
-    const cv::Mat stored(pImage->height, pImage->width, pImage->colors == 3 ? CV_8UC3 : CV_8UC1, pImage->data);
-    cv::cvtColor(stored, out.image, pImage->colors == 3 ? cv::COLOR_RGB2BGR : cv::COLOR_GRAY2BGR);
-    out.iFullWidth = pImage->width;
-    out.iFullHeight = pImage->height;
-    out.iOrientation = 1; // LibRaw turned it
-    return true;
-}
-
 } // namespace
 
 bool decodeRaw(CByteSource& source, CDecodeJob& job, SDecoded& out)
@@ -135,30 +111,22 @@ bool decodeRaw(CByteSource& source, CDecodeJob& job, SDecoded& out)
     if (iError != LIBRAW_SUCCESS)
         return failLibRaw(job, iError);
     const libraw_thumbnail_t& t = raw->imgdata.thumbnail;
-    if (t.tlength > 0 && qint64(t.tlength) <= source.size() && (t.tformat == LIBRAW_THUMBNAIL_JPEG || t.tformat == LIBRAW_THUMBNAIL_BITMAP)) {
+    if (t.tlength > 0 && qint64(t.tlength) <= source.size()) {
         // The preview's bytes are read whole (and copied for the JPEG decoder) beside LibRaw's
-        // state; a bitmap preview's pixels must fit the rest of the budget.
+        // state; a bitmap preview (known by its size only after it is read) is checked then.
         job.hold(kLibRawBytes + 2 * qint64(t.tlength));
-        if (t.tformat == LIBRAW_THUMBNAIL_BITMAP
-            && (!sideAccepted(t.twidth) || !sideAccepted(t.theight) || !job.admit(qint64(t.twidth) * t.theight * 3, t.twidth, t.theight)))
-            return job.code() != DECODE_OK ? false : job.failDamaged(QStringLiteral("its preview is not valid"));
         iError = raw->unpack_thumb();
-        if (iError == LIBRAW_SUCCESS)
-            return decodePreview(*raw, job, out);
         if (job.cancelled())
             return job.failCancelled();
+        if (iError == LIBRAW_SUCCESS && t.tformat == LIBRAW_THUMBNAIL_BITMAP
+            && (!sideAccepted(t.twidth) || !sideAccepted(t.theight) || !job.admit(qint64(t.twidth) * t.theight * 3, t.twidth, t.theight)))
+            return job.code() != DECODE_OK ? false : job.failDamaged(QStringLiteral("its preview is not valid"));
+        if (iError == LIBRAW_SUCCESS && (t.tformat == LIBRAW_THUMBNAIL_JPEG || t.tformat == LIBRAW_THUMBNAIL_BITMAP))
+            return decodePreview(*raw, job, out);
     }
-    // No usable preview: the raw data, developed.
-    const libraw_image_sizes_t& s = raw->imgdata.sizes;
-    if (!sideAccepted(s.raw_width) || !sideAccepted(s.raw_height) || !sideAccepted(s.iwidth) || !sideAccepted(s.iheight))
-        return job.failDamaged(QStringLiteral("its raw data has no valid size"));
-    const qint64 iRaw = qint64(s.raw_width) * s.raw_height * 8;
-    const qint64 iImage = qint64(s.iwidth) * s.iheight * 8;
-    const qint64 iOut = qint64(s.width) * s.height * 3;
-    job.hold(kLibRawBytes);
-    if (!job.admit(iRaw + iImage + 2 * iOut, qMax(1, int(s.width)), qMax(1, int(s.height))))
-        return false;
-    return develop(*raw, job, out);
+    // The raw data itself is not developed: a hostile file can make LibRaw's development run
+    // for seconds on data that is not there.
+    return job.failUnsupported(QStringLiteral("a camera raw file without an embedded preview"));
 }
 
 } // namespace Kelm

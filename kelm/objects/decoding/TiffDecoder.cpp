@@ -213,7 +213,8 @@ bool decodeWithRgba(TIFF* tif, STiffState& s, const STiffLayout& l, SDecoded& ou
     const uint32_t uBand = l.bTiled ? l.tileH : qBound<uint32_t>(1, l.rowsPerStrip, l.h);
     const qint64 iChunk = l.bTiled ? TIFFTileSize64(tif) * ((l.w + l.tileW - 1) / l.tileW) : TIFFStripSize64(tif);
     const qint64 iPlanes = l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1;
-    if (!job.admit(qint64(l.w) * l.h * 3 + qint64(l.w) * uBand * 4 + iChunk * iPlanes, int(l.w), int(l.h)))
+    constexpr qint64 kLibraryBytes = qint64(1) << 20;
+    if (!job.admit(qint64(l.w) * l.h * 3 + qint64(l.w) * uBand * 4 + iChunk * iPlanes + kLibraryBytes, int(l.w), int(l.h)))
         return false;
     TIFFRGBAImage img;
     if (!TIFFRGBAImageBegin(&img, tif, 0, emsg))
@@ -286,8 +287,10 @@ bool decodeDirectory(TIFF* tif, STiffState& s, SDecoded& out)
     const bool bPalette = l.photometric == PHOTOMETRIC_PALETTE && l.samples == 1 && l.bits == 8;
     const bool bJpegCodec = l.compression == COMPRESSION_OJPEG || l.compression == COMPRESSION_JPEG;
     const qint64 iChunk = l.bTiled ? TIFFTileSize64(tif) * 2 * ((l.w + l.tileW - 1) / l.tileW) : TIFFScanlineSize64(tif) * 2;
-    // A compressed strip is read whole before its rows are decoded.
-    const qint64 iRaw = qMin<qint64>(s.pSource->size(), l.bTiled ? TIFFTileSize64(tif) * 2 : TIFFStripSize64(tif));
+    // A compressed strip is read whole before its rows are decoded; libtiff keeps its own
+    // buffers and tables beside it.
+    constexpr qint64 kLibraryBytes = qint64(1) << 20;
+    const qint64 iRaw = kLibraryBytes + qMin<qint64>(s.pSource->size(), l.bTiled ? TIFFTileSize64(tif) * 2 : TIFFStripSize64(tif));
     const qint64 iPixels = qint64(l.w) * l.h;
 
     if (l.format == SAMPLEFORMAT_IEEEFP && (l.bits == 32 || l.bits == 64) && bContig && (bRgb || bGrey)) {

@@ -11,6 +11,9 @@
 
 #include <tiffio.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 namespace PictureFiles {
 
 namespace {
@@ -791,6 +794,178 @@ std::vector<SFile> moreKinds()
     add("palette4.tif", save(FIF_TIFF, quadrantsPalette(4), TIFF_NONE));
     add("turned.hdr", turnedHdr(), true);
     add("preview.dng", dngWithPreview(1), false, true);
+    return files;
+}
+
+namespace {
+
+// A progressive JPEG written by libjpeg with a scan script of one coefficient per scan and two
+// refinements each: more than 500 scans, valid but written by no encoder.
+QByteArray manyScansJpeg()
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* pOut = nullptr;
+    unsigned long uOut = 0;
+    jpeg_mem_dest(&cinfo, &pOut, &uOut);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({ 3, { 0, 1, 2, 0 }, 0, 0, 0, 0 });
+    for (int c = 0; c < 3; ++c)
+        for (int k = 1; k < 64; ++k) {
+            scans.push_back({ 1, { c, 0, 0, 0 }, k, k, 0, 2 });
+            scans.push_back({ 1, { c, 0, 0, 0 }, k, k, 2, 1 });
+            scans.push_back({ 1, { c, 0, 0, 0 }, k, k, 1, 0 });
+        }
+    cinfo.scan_info = scans.data();
+    cinfo.num_scans = int(scans.size());
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<uchar> row(size_t(kWidth) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = int(cinfo.next_scanline);
+        for (int x = 0; x < kWidth; ++x) {
+            const SRgb& c = kQuadrants[quadrantOf(x, y)];
+            row[size_t(3 * x)] = c.r;
+            row[size_t(3 * x + 1)] = c.g;
+            row[size_t(3 * x + 2)] = c.b;
+        }
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&cinfo, &p, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const QByteArray bytes(reinterpret_cast<const char*>(pOut), int(uOut));
+    std::free(pOut);
+    return bytes;
+}
+
+// A JPEG with n segments of the marker (each of iLength data bytes) after its start.
+QByteArray withManySegments(int iMarker, int n, int iLength)
+{
+    const QByteArray jpeg = save(FIF_JPEG, quadrants24(), JPEG_QUALITYSUPERB);
+    QByteArray segment(4 + iLength, 'x');
+    segment[0] = char(0xff);
+    segment[1] = char(iMarker);
+    segment[2] = char(((iLength + 2) >> 8) & 0xff);
+    segment[3] = char((iLength + 2) & 0xff);
+    QByteArray out = jpeg.left(2);
+    for (int i = 0; i < n; ++i)
+        out += segment;
+    return out + jpeg.mid(2);
+}
+
+// A small uncompressed TIFF whose sub-directory (a thumbnail, for some readers) claims
+// 60000 x 60000 pixels.
+QByteArray subIfdBombTiff()
+{
+    QByteArray pixels(kWidth * kHeight * 3, '\0');
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const SRgb& c = kQuadrants[quadrantOf(x, y)];
+            pixels[3 * (y * kWidth + x)] = char(c.r);
+            pixels[3 * (y * kWidth + x) + 1] = char(c.g);
+            pixels[3 * (y * kWidth + x) + 2] = char(c.b);
+        }
+    const int iIfd0 = 8, iEntries = 10, iIfdSize = 2 + 12 * iEntries + 4;
+    const int iSub = iIfd0 + iIfdSize, iPixels = iSub + iIfdSize;
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    for (int iDir = 0; iDir < 2; ++iDir) {
+        const bool bMain = iDir == 0;
+        QByteArray ifd(2, '\0');
+        put16(ifd, 0, iEntries);
+        ifd += ifdEntry(254, 4, 1, bMain ? 0 : 1);
+        ifd += ifdEntry(256, 4, 1, bMain ? quint32(kWidth) : 60000u);
+        ifd += ifdEntry(257, 4, 1, bMain ? quint32(kHeight) : 60000u);
+        ifd += ifdEntry(258, 3, 1, 8);
+        ifd += ifdEntry(262, 3, 1, bMain ? 2 : 1);
+        ifd += ifdEntry(273, 4, 1, quint32(iPixels));
+        ifd += ifdEntry(277, 3, 1, bMain ? 3 : 1);
+        ifd += ifdEntry(278, 4, 1, bMain ? quint32(kHeight) : 60000u);
+        ifd += ifdEntry(279, 4, 1, bMain ? quint32(pixels.size()) : 3600000000u);
+        ifd += bMain ? ifdEntry(330, 4, 1, quint32(iSub)) : ifdEntry(284, 3, 1, 1);
+        ifd += QByteArray(4, '\0');
+        tiff += ifd;
+    }
+    return tiff + pixels;
+}
+
+// The DNG whose preview claims w x h pixels in a few hundred bytes.
+QByteArray dngWithHugePreview(int w, int h)
+{
+    QByteArray dng = dngWithPreview(1);
+    const QByteArray jpeg = save(FIF_JPEG, quadrants24(), JPEG_QUALITYSUPERB);
+    const int iSof = dng.indexOf(jpeg) + jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    dng[iSof + 5] = char((h >> 8) & 0xff);
+    dng[iSof + 6] = char(h & 0xff);
+    dng[iSof + 7] = char((w >> 8) & 0xff);
+    dng[iSof + 8] = char(w & 0xff);
+    return dng;
+}
+
+} // namespace
+
+QByteArray swappedProfile() { return swappedIcc(); }
+
+QByteArray jpegOf(const cv::Mat& bgr, int iQuality)
+{
+    FIBITMAP* pDib = FreeImage_Allocate(bgr.cols, bgr.rows, 24);
+    for (int y = 0; y < bgr.rows; ++y)
+        std::memcpy(FreeImage_GetScanLine(pDib, unsigned(bgr.rows - 1 - y)), bgr.ptr(y), size_t(bgr.cols) * 3);
+    return save(FIF_JPEG, pDib, iQuality);
+}
+
+QByteArray wideGamutProfile()
+{
+    const cmsCIExyY white = { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries = { { 0.64, 0.33, 1.0 }, { 0.21, 0.71, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    const QByteArray icc = iccOf(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    return icc;
+}
+
+QByteArray withJpegSegments(const QByteArray& jpeg, int iOrientation, const QByteArray& icc)
+{
+    QByteArray segments;
+    if (iOrientation > 0) {
+        const QByteArray tagged = jpegWithOrientation(iOrientation);
+        const QByteArray plain = save(FIF_JPEG, quadrants24(), JPEG_QUALITYSUPERB);
+        segments += tagged.mid(2, tagged.size() - plain.size());
+    }
+    if (!icc.isEmpty()) {
+        const QByteArray data = QByteArray("ICC_PROFILE\0\x01\x01", 14) + icc;
+        segments += QByteArray("\xff\xe2", 2);
+        segments += char(((data.size() + 2) >> 8) & 0xff);
+        segments += char((data.size() + 2) & 0xff);
+        segments += data;
+    }
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
+std::vector<SFile> hostileFiles()
+{
+    std::vector<SFile> files;
+    auto add = [&](const char* pName, const QByteArray& bytes) { files.push_back({ QLatin1String(pName), bytes, false, false }); };
+    add("negative-sizes.hdr", QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y -5 +X -7\n") + QByteArray(64, '\x10'));
+    add("tiny-claims-400mp.gif", hugeClaim("gif", 20000, 20000));
+    add("tiny-claims-big.hdr", hugeClaim("hdr", 20000, 20000));
+    add("tiny-claims-big-within-budget.hdr", hugeClaim("hdr", 15000, 15000));
+    add("tiny-claims-big.exr", hugeClaim("exr", 20000, 20000));
+    add("tiny-claims-big.png", hugeClaim("png", 25000, 25000));
+    add("tiny-claims-big.jpg", hugeClaim("jpg", 20000, 20000));
+    add("many-scans.jpg", manyScansJpeg());
+    add("many-comments.jpg", withManySegments(0xfe, 5000, 60));
+    add("many-app2-segments.jpg", withManySegments(0xe2, 5000, 60));
+    add("sub-directory-bomb.tif", subIfdBombTiff());
+    add("huge-preview.dng", dngWithHugePreview(30000, 30000));
+    add("huge-preview-within-budget.dng", dngWithHugePreview(20000, 20000));
     return files;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+
+#include <opencv2/core.hpp>
 #include <vector>
 
 namespace PictureFiles {
@@ -40,6 +42,21 @@ std::vector<SFile> moreKinds();
 std::vector<SFile> seedFiles();
 // A DNG whose embedded JPEG preview is the test picture, with the given orientation tag.
 QByteArray dngWithPreview(int iOrientation);
+
+// A JPEG's bytes with an EXIF orientation segment (iOrientation > 0) and an ICC profile
+// segment (non-empty icc) inserted after its start marker.
+QByteArray withJpegSegments(const QByteArray& jpeg, int iOrientation, const QByteArray& icc);
+// A baseline JPEG (FreeImage's, 4:2:0) of an 8-bit BGR picture at the given quality.
+QByteArray jpegOf(const cv::Mat& bgr, int iQuality);
+// The ICC profile whose red and green primaries are swapped against sRGB.
+QByteArray swappedProfile();
+// A wide-gamut RGB profile as cameras embed it (Adobe RGB primaries, gamma 2.2).
+QByteArray wideGamutProfile();
+// Hand-made hostile files (each refused or decoded quickly, in little memory): impossible
+// resolution lines, tiny files claiming huge pictures, a JPEG with hundreds of progressive
+// scans, thousands of comment or metadata segments, a TIFF whose sub-directory claims a huge
+// thumbnail, a DNG whose preview claims a huge picture.
+std::vector<SFile> hostileFiles();
 
 // A JPEG of the test picture with an EXIF orientation tag (1 to 8), and optionally an ICC profile.
 QByteArray jpegWithOrientation(int iOrientation);
