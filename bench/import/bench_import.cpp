@@ -9,6 +9,7 @@
 //   bench_import [--quick]
 
 #include "kelm/objects/ImageDecoder.h"
+#include "tests/kelm/objects/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <FreeImage.h>
-#include <lcms2.h>
 
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
@@ -105,23 +105,6 @@ bool saveAs(const cv::Mat& bgr, FREE_IMAGE_FORMAT fif, int iBits, int iFlags, co
     return bOk;
 }
 
-QByteArray adobeLikeIcc()
-{
-    // A wide-gamut RGB profile (Adobe RGB primaries, gamma 2.2): what a camera set to it writes.
-    const cmsCIExyY white = { 0.3127, 0.3290, 1.0 };
-    const cmsCIExyYTRIPLE primaries = { { 0.64, 0.33, 1.0 }, { 0.21, 0.71, 1.0 }, { 0.15, 0.06, 1.0 } };
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = { curve, curve, curve };
-    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(curve);
-    cmsUInt32Number n = 0;
-    cmsSaveProfileToMem(h, nullptr, &n);
-    QByteArray bytes(int(n), '\0');
-    cmsSaveProfileToMem(h, bytes.data(), &n);
-    cmsCloseProfile(h);
-    return bytes;
-}
-
 void plainLoad(FREE_IMAGE_FORMAT fif, const QString& sPath)
 {
     FIBITMAP* pDib = FreeImage_Load(fif, QFile::encodeName(sPath).constData(), 0);
@@ -185,7 +168,7 @@ int main(int argc, char** argv)
 
     // 2. Opening at the screen size.
     {
-        const QByteArray icc = adobeLikeIcc();
+        const QByteArray icc = PictureFiles::wideGamutProfile(); // Adobe RGB primaries, as cameras embed
         std::printf("\n2. Open (fit to 2000 x 900, reduced JPEG decoding) against FreeImage's plain load, medians of %d runs by turns\n", iRuns);
         std::printf("   %-28s %9s %12s %7s %8s %14s\n", "file", "open ms", "FreeImage ms", "ratio", "target", "peak above pic");
         for (const cv::Size size : { cv::Size(6000, 4000), cv::Size(8000, 6000) }) {
