@@ -12,6 +12,9 @@
 #include <QFileInfo>
 
 #include <opencv2/imgproc.hpp>
+
+#include <FreeImage.h>
+#include <random>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +98,8 @@ private slots:
     void everyFormat_data();
     void everyFormat();
     void rawPreviewTurnedOnce();
+    void toneMappingAsBefore_data();
+    void toneMappingAsBefore();
     void budgetEdges_data();
     void budgetEdges();
     void budgetAtItsLimit_data();
@@ -328,6 +333,58 @@ void TestKelmImport::rawPreviewTurnedOnce()
     // Orientation 6: turned right, so the stored bottom left (blue) shows top left.
     QVERIFY(distance(at(r.image, 0.15, 0.15), kBlue) <= 16);
     QVERIFY(distance(at(r.image, 0.85, 0.15), kRed) <= 16);
+}
+
+void TestKelmImport::toneMappingAsBefore_data()
+{
+    QTest::addColumn<QString>("name");
+    // A float picture of random colours over six decades of brightness, in each float format.
+    FIBITMAP* pDib = FreeImage_AllocateT(FIT_RGBF, 300, 200);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (unsigned y = 0; y < 200; ++y) {
+        auto* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(pDib, y));
+        for (unsigned x = 0; x < 300; ++x) {
+            const float fScale = std::pow(10.0f, 6.0f * u(rng) - 3.0f);
+            p[x].red = fScale * u(rng);
+            p[x].green = fScale * u(rng);
+            p[x].blue = fScale * u(rng);
+        }
+    }
+    const struct {
+        FREE_IMAGE_FORMAT fif;
+        int iFlags;
+        const char* pName;
+    } kinds[] = { { FIF_EXR, EXR_FLOAT, "wide.exr" }, { FIF_HDR, 0, "wide.hdr" }, { FIF_TIFF, TIFF_NONE, "wide.tif" } };
+    for (const auto& k : kinds) {
+        QVERIFY(FreeImage_Save(k.fif, pDib, QFile::encodeName(path(QLatin1String(k.pName))).constData(), k.iFlags));
+        QTest::newRow(k.pName) << QString::fromLatin1(k.pName);
+    }
+    FreeImage_Unload(pDib);
+    for (const char* pName : { "rgb.hdr", "rgb.exr", "float.tif" })
+        QTest::newRow(pName) << QString::fromLatin1(pName);
+}
+
+// Float pictures come out as FreeImage's own Drago operator (gamma 2.2, exposure 0) made them.
+void TestKelmImport::toneMappingAsBefore()
+{
+    QFETCH(QString, name);
+    const QByteArray sPath = QFile::encodeName(path(name));
+    FIBITMAP* pLoaded = FreeImage_Load(FreeImage_GetFileType(sPath.constData(), 0), sPath.constData(), 0);
+    QVERIFY(pLoaded);
+    FIBITMAP* pMapped = FreeImage_TmoDrago03(pLoaded, 2.2, 0);
+    FreeImage_Unload(pLoaded);
+    QVERIFY(pMapped);
+    const int w = int(FreeImage_GetWidth(pMapped)), h = int(FreeImage_GetHeight(pMapped));
+    cv::Mat reference(h, w, CV_8UC3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(reference.ptr(y), FreeImage_GetScanLine(pMapped, unsigned(h - 1 - y)), size_t(w) * 3);
+    FreeImage_Unload(pMapped);
+    SDecodeResult r = decodeImageFile(path(name));
+    QVERIFY2(r.iCode == 0, qPrintable(r.sMessage));
+    QVERIFY(r.bToneMapped);
+    QCOMPARE(r.image.size(), reference.size());
+    QVERIFY(cv::norm(r.image, reference, cv::NORM_INF) <= 1.0);
 }
 
 void TestKelmImport::budgetEdges_data()
