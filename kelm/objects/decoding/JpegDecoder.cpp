@@ -291,6 +291,10 @@ bool run(SJpegState& s, SDecoded& out)
         jpeg_destroy_decompress(cinfo);
         return false;
     }
+    // Pixel for pixel as the program always decoded JPEG (FreeImage's default load): the fast
+    // inverse transform and plain chroma upsampling.
+    cinfo->do_fancy_upsampling = FALSE;
+    cinfo->dct_method = JDCT_IFAST;
     out.bGrey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
     out.iOrientation = s.iOrientation;
     out.iFullWidth = w;
