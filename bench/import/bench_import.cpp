@@ -71,14 +71,17 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// A photo-like picture: the sample photo enlarged, with fine grain so that it codes like one.
-cv::Mat photo(const cv::Mat& sample, cv::Size size)
+// The sample photo enlarged (as the save benchmark makes its file), optionally with fine grain
+// so that it codes like a camera's photo (a 48-megapixel JPEG of about 12 MB).
+cv::Mat photo(const cv::Mat& sample, cv::Size size, double dGrain = 6.0)
 {
     cv::Mat big;
     cv::resize(sample, big, size, 0, 0, cv::INTER_CUBIC);
-    cv::Mat grain(size, CV_8UC3);
-    cv::randn(grain, cv::Scalar::all(128), cv::Scalar::all(6));
-    cv::addWeighted(big, 1.0, grain, 1.0, -128.0, big);
+    if (dGrain > 0.0) {
+        cv::Mat grain(size, CV_8UC3);
+        cv::randn(grain, cv::Scalar::all(128), cv::Scalar::all(dGrain));
+        cv::addWeighted(big, 1.0, grain, 1.0, -128.0, big);
+    }
     return big;
 }
 
@@ -169,39 +172,43 @@ int main(int argc, char** argv)
     // 2. Opening at the screen size.
     {
         const QByteArray icc = PictureFiles::wideGamutProfile(); // Adobe RGB primaries, as cameras embed
-        std::printf("\n2. Open (fit to 2000 x 900, reduced JPEG decoding) against FreeImage's plain load, medians of %d runs by turns\n", iRuns);
+        std::printf("\n2. Open (fit to 2000 x 900, reduced JPEG decoding) against FreeImage's plain load, medians of %d runs by turns\n"
+                    "   (smooth: the sample photo enlarged; grainy: with grain of a camera's photo)\n", iRuns);
         std::printf("   %-28s %9s %12s %7s %8s %14s\n", "file", "open ms", "FreeImage ms", "ratio", "target", "peak above pic");
         for (const cv::Size size : { cv::Size(6000, 4000), cv::Size(8000, 6000) }) {
-            const cv::Mat picture = photo(sample.image, size);
-            for (const bool bProfile : { false, true }) {
-                const QString sPath = dir.filePath(QStringLiteral("open.jpg"));
-                if (!saveAs(picture, FIF_JPEG, 24, 92, sPath, bProfile ? icc : QByteArray()))
-                    return 1;
-                SDecodeOptions options;
-                options.iFitWidth = 2000;
-                options.iFitHeight = 900;
-                options.bFastReduce = true;
-                decodeImageFile(sPath, options);
-                plainLoad(FIF_JPEG, sPath);
-                std::vector<double> ours, theirs, peaks;
-                for (int i = 0; i < iRuns; ++i) {
-                    resetHighWater();
-                    const double dBase = residentMb();
-                    auto t0 = Clock::now();
-                    SDecodeResult r = decodeImageFile(sPath, options);
-                    ours.push_back(msSince(t0));
-                    peaks.push_back(highWaterMb() - dBase - r.image.total() * 3.0 / (1 << 20));
-                    if (r.iCode < 0 || (bProfile && !r.bProfileConverted))
-                        std::printf("   failed: %s\n", qPrintable(r.sMessage));
-                    r.image.release();
-                    t0 = Clock::now();
+            for (const bool bGrain : { false, true }) {
+                const cv::Mat picture = photo(sample.image, size, bGrain ? 6.0 : 0.0);
+                for (const bool bProfile : { false, true }) {
+                    const QString sPath = dir.filePath(QStringLiteral("open.jpg"));
+                    if (!saveAs(picture, FIF_JPEG, 24, 92, sPath, bProfile ? icc : QByteArray()))
+                        return 1;
+                    SDecodeOptions options;
+                    options.iFitWidth = 2000;
+                    options.iFitHeight = 900;
+                    options.bFastReduce = true;
+                    decodeImageFile(sPath, options);
                     plainLoad(FIF_JPEG, sPath);
-                    theirs.push_back(msSince(t0));
+                    std::vector<double> ours, theirs, peaks;
+                    for (int i = 0; i < iRuns; ++i) {
+                        resetHighWater();
+                        const double dBase = residentMb();
+                        auto t0 = Clock::now();
+                        SDecodeResult r = decodeImageFile(sPath, options);
+                        ours.push_back(msSince(t0));
+                        peaks.push_back(highWaterMb() - dBase - r.image.total() * 3.0 / (1 << 20));
+                        if (r.iCode < 0 || (bProfile && !r.bProfileConverted))
+                            std::printf("   failed: %s\n", qPrintable(r.sMessage));
+                        r.image.release();
+                        t0 = Clock::now();
+                        plainLoad(FIF_JPEG, sPath);
+                        theirs.push_back(msSince(t0));
+                    }
+                    const double dOurs = median(ours), dTheirs = median(theirs);
+                    const QString sName = QStringLiteral("%1 MP %2%3").arg(size.area() / 1000000).arg(bGrain ? QStringLiteral("grainy") : QStringLiteral("smooth"))
+                                              .arg(bProfile ? QStringLiteral(" + profile") : QString());
+                    std::printf("   %-28s %9.1f %12.1f %7.2f %8s %11.1f MB\n", qPrintable(sName), dOurs, dTheirs, dOurs / dTheirs,
+                                size.width == 6000 ? "<= 0.50" : "<= 0.35", median(peaks));
                 }
-                const double dOurs = median(ours), dTheirs = median(theirs);
-                const QString sName = QStringLiteral("%1 MP JPEG%2").arg(size.area() / 1000000).arg(bProfile ? QStringLiteral(" + profile") : QString());
-                std::printf("   %-28s %9.1f %12.1f %7.2f %8s %11.1f MB\n", qPrintable(sName), dOurs, dTheirs, dOurs / dTheirs,
-                            size.width == 6000 ? "<= 0.50" : "<= 0.35", median(peaks));
             }
         }
     }
