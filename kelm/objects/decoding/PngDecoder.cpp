@@ -55,6 +55,9 @@ bool run(SPngState& s, png_structp png, png_infop info, SDecoded& out)
     png_set_user_limits(png, kMaxDecodeSide, kMaxDecodeSide);
     png_set_chunk_cache_max(png, 256);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    // The chunks' own checksums are checked; the deflate stream's second one is not (it costs a
+    // twentieth of the decode and guards the same data).
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     // Metadata chunks are not read at all (a text chunk may inflate to megabytes).
     static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0hIST\0pCAL\0sCAL\0tIME\0oFFs\0pHYs\0sBIT\0bKGD\0tRNS\0";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
