@@ -711,6 +711,22 @@ void TestKelmImport::cancel()
     pImporter->setSourceImagePath(path(QStringLiteral("large.png")));
     QCOMPARE(pImporter->execute(true), 0);
     QCOMPARE(import.entity("InputImageEntity")->getWidth(), 2400);
+
+    // The icon importer's cancel works the same way, from another thread while it reads.
+    CImageImporter* pIcon = import.importer(true);
+    pIcon->setEnabled(false);
+    pIcon->setTargetWidth(500);
+    pIcon->setTargetHeight(500);
+    pIcon->setReadPreview(true);
+    pIcon->setSourceImagePath(path(QStringLiteral("large.png")));
+    pIcon->setEnabled(true);
+    std::thread iconCanceller([pIcon] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        pIcon->cancelImporter();
+    });
+    const int iIconCode = pIcon->execute(true);
+    iconCanceller.join();
+    QCOMPARE(iIconCode, int(DECODE_CANCELLED));
 }
 
 QTEST_GUILESS_MAIN(TestKelmImport)
