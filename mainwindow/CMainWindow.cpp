@@ -6,10 +6,12 @@
 #include "kelm/CBase.h"
 #include "kelm/CConsole.h"
 #include "mainwindow/ActionLabel.h"
+#include "mainwindow/CAboutApplicationDlg.h"
 #include "mainwindow/CEffectThumnail.h"
 #include "mainwindow/CInformationDlg.h"
 #include "mainwindow/CIsSave.h"
 #include "mainwindow/CScrollArea.h"
+#include "mainwindow/CSettingsDlg.h"
 #include "mainwindow/SessionSettings.h"
 #include "selective_colour/CColorBlotra.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
@@ -419,6 +421,7 @@ void CMainWindow::initEffectTables()
 
 void CMainWindow::createDialogs()
 {
+    m_pSettingsDlg = new CSettingsDlg(this);
     m_pShutdownDlg = new CInformationDlg(this, tr("Shutting down, please wait ..."), -1);
     m_pShutdownDlg->setDialogType(3);
     m_pShutdownDlg->hideButton1();
@@ -491,7 +494,13 @@ void CMainWindow::saveSettings(int iColorSpace, int iIntent, int iQuality, bool 
 
 void CMainWindow::showSettings()
 {
-    // The Preferences dialog is not part of the window yet.
+    if (m_pSettingsDlg->exec() == QDialog::Accepted) {
+        saveSettings(m_pSettingsDlg->colorSpaceComboBox->currentIndex(), m_pSettingsDlg->intentComboBox->currentIndex(),
+                     m_pSettingsDlg->qualityComboBox->currentIndex(), false,
+                     m_pSettingsDlg->precisionComboBox->currentIndex());
+    } else {
+        m_pSettingsDlg->loadSettings();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1481,7 +1490,11 @@ void CMainWindow::onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, in
 void CMainWindow::onSwitchEffect(int iCategory) { Q_UNUSED(iCategory); }
 void CMainWindow::resetEffect() {}
 void CMainWindow::onDoEffect() {}
-void CMainWindow::onAboutZentari() {}
+void CMainWindow::onAboutZentari()
+{
+    CAboutApplicationDlg about;
+    about.exec();
+}
 void CMainWindow::onOpenDir() {}
 void CMainWindow::onFresh() {}
 void CMainWindow::onAddFiles() {}
