@@ -1,0 +1,225 @@
+#include "kelm/objects/ImageWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <FreeImage.h>
+
+#include <opencv2/core/utility.hpp>
+
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace Kelm {
+
+// FreeImage's 24-bit pixels are blue, green, red in memory, as the engine's pictures.
+static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2, "BGR pixel order expected");
+
+namespace {
+
+struct SBitmapDeleter {
+    void operator()(FIBITMAP* pDib) const { FreeImage_Unload(pDib); }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
+
+QString tr(const char* pText) { return QCoreApplication::translate("Kelm::ImageWriter", pText); }
+
+// An 8-bit BGR or grey picture as a new 24-bit bitmap (rows turned bottom up); null when there
+// is no memory for it.
+FIBITMAP* bitmap24Of(const cv::Mat& picture)
+{
+    FIBITMAP* pDib = FreeImage_Allocate(picture.cols, picture.rows, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
+    if (!pDib)
+        return nullptr;
+    const int iHeight = picture.rows;
+    cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            uchar* pOut = FreeImage_GetScanLine(pDib, iHeight - 1 - y);
+            const uchar* pIn = picture.ptr(y);
+            if (picture.channels() == 3) {
+                std::copy(pIn, pIn + 3 * picture.cols, pOut);
+            } else {
+                for (int x = 0; x < picture.cols; ++x, pOut += 3)
+                    pOut[0] = pOut[1] = pOut[2] = pIn[x];
+            }
+        }
+    }, std::max(1.0, double(picture.total()) / 262144.0));
+    return pDib;
+}
+
+// The formats a save may write, by suffix. bitmapOf makes the format's bitmap from an engine
+// picture (a format for other depths brings its own).
+struct SFormat {
+    const char* suffixes[3]; // compared with the end of the lower-cased path; null ends the list
+    FREE_IMAGE_FORMAT fif;
+    int iFlags;              // FreeImage's save flags: 0, the format's defaults
+    const char* pName;
+    FIBITMAP* (*bitmapOf)(const cv::Mat&);
+};
+
+const SFormat kFormats[] = {
+    { { ".jpg", ".jpeg", nullptr }, FIF_JPEG, 0, "JPEG", bitmap24Of },
+    { { ".bmp", nullptr, nullptr }, FIF_BMP, 0, "BMP", bitmap24Of },
+    { { ".png", nullptr, nullptr }, FIF_PNG, 0, "PNG", bitmap24Of },
+    { { ".tif", "tiff", nullptr }, FIF_TIFF, 0, "TIFF", bitmap24Of },
+};
+
+const SFormat* formatOf(const QString& sPath)
+{
+    const QString s = sPath.toLower();
+    for (const SFormat& format : kFormats)
+        for (const char* pSuffix : format.suffixes)
+            if (pSuffix && s.endsWith(QLatin1String(pSuffix)))
+                return &format;
+    return nullptr;
+}
+
+QString native(const QString& sPath) { return QDir::toNativeSeparators(sPath); }
+
+// FreeImage writes through these into the file that is put in place once it is whole.
+unsigned DLL_CALLCONV readNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
+
+unsigned DLL_CALLCONV writeToFile(void* pBuffer, unsigned uSize, unsigned uCount, fi_handle handle)
+{
+    const qint64 iBytes = qint64(uSize) * uCount;
+    if (iBytes == 0)
+        return uCount;
+    return static_cast<QSaveFile*>(handle)->write(static_cast<const char*>(pBuffer), iBytes) == iBytes ? uCount : 0;
+}
+
+int DLL_CALLCONV seekInFile(fi_handle handle, long iOffset, int iOrigin)
+{
+    auto* pFile = static_cast<QSaveFile*>(handle);
+    qint64 iBase = 0;
+    if (iOrigin == SEEK_CUR)
+        iBase = pFile->pos();
+    else if (iOrigin == SEEK_END)
+        iBase = pFile->size();
+    return iBase + iOffset >= 0 && pFile->seek(iBase + iOffset) ? 0 : -1;
+}
+
+long DLL_CALLCONV tellInFile(fi_handle handle) { return long(static_cast<QSaveFile*>(handle)->pos()); }
+
+int writeFailed(const QString& sPath, const QString& sWhy, QString& sMsg)
+{
+    sMsg = tr("The file \"%1\" could not be written: %2.").arg(native(sPath), sWhy);
+    return IMAGE_WRITE_FAILED;
+}
+
+int noMemory(const QString& sPath, QString& sMsg)
+{
+    sMsg = tr("There is not enough memory to write the image \"%1\".").arg(native(sPath));
+    return IMAGE_WRITE_NO_MEMORY;
+}
+
+void ignoreTiffError(const char*, const char*, va_list) {}
+
+// Writing a TIFF, FreeImage asks libtiff about every EXIF tag it knows, and libtiff prints an
+// error line to the terminal for each tag it does not: about sixty lines per file. Its error
+// handler is set once to one that prints nothing (libtiff comes with FreeImage; when it cannot
+// be found, nothing changes). Whether a write failed is told by FreeImage's result either way.
+void quietTiff()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using Handler = void (*)(const char*, const char*, va_list);
+        using Setter = Handler (*)(Handler);
+        if (auto setHandler = reinterpret_cast<Setter>(dlsym(RTLD_DEFAULT, "TIFFSetErrorHandler")))
+            setHandler(ignoreTiffError);
+    });
+}
+
+// Encodes the bitmap into a temporary file beside sPath and renames it over sPath.
+int saveBitmap(FIBITMAP* pDib, const SFormat& format, const QString& sPath, QString& sMsg)
+{
+    if (format.fif == FIF_TIFF)
+        quietTiff();
+    QSaveFile file(sPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailed(sPath, file.errorString(), sMsg);
+    FreeImageIO io { readNothing, writeToFile, seekInFile, tellInFile };
+    if (!FreeImage_SaveToHandle(format.fif, pDib, &io, static_cast<fi_handle>(&file), format.iFlags)) {
+        const QString sWhy = file.error() != QFileDevice::NoError ? file.errorString()
+                                                                  : tr("the picture could not be encoded as %1").arg(QLatin1String(format.pName));
+        file.cancelWriting();
+        return writeFailed(sPath, sWhy, sMsg);
+    }
+    if (!file.commit())
+        return writeFailed(sPath, file.errorString(), sMsg);
+    sMsg.clear();
+    return IMAGE_WRITE_OK;
+}
+
+} // namespace
+
+QString imageFormatOf(const QString& sPath)
+{
+    const SFormat* pFormat = formatOf(sPath);
+    return pFormat ? QLatin1String(pFormat->pName) : QString();
+}
+
+int checkImageTarget(const QString& sPath, QString& sMsg)
+{
+    if (!formatOf(sPath)) {
+        sMsg = tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
+        return IMAGE_WRITE_UNKNOWN_FORMAT;
+    }
+    const QFileInfo target(sPath);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir()) {
+        sMsg = tr("The folder \"%1\" does not exist.").arg(native(folder.filePath()));
+        return IMAGE_WRITE_NO_FOLDER;
+    }
+    if (target.isDir()) {
+        sMsg = tr("\"%1\" is a folder, not a file name.").arg(native(sPath));
+        return IMAGE_WRITE_READ_ONLY;
+    }
+    const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (target.exists() && (!(target.permissions() & writeBits) || !target.isWritable())) {
+        sMsg = tr("The file \"%1\" is read-only and was not replaced.").arg(native(sPath));
+        return IMAGE_WRITE_READ_ONLY;
+    }
+    sMsg.clear();
+    return IMAGE_WRITE_OK;
+}
+
+int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg)
+{
+    const int iCheck = checkImageTarget(sPath, sMsg);
+    if (iCheck < 0)
+        return iCheck;
+    if (picture.empty() || picture.depth() != CV_8U || (picture.channels() != 3 && picture.channels() != 1)) {
+        sMsg = tr("There is no picture to write to \"%1\".").arg(native(sPath));
+        return IMAGE_WRITE_NO_PICTURE;
+    }
+    const SFormat& format = *formatOf(sPath);
+    BitmapPtr dib(format.bitmapOf(picture));
+    if (!dib)
+        return noMemory(sPath, sMsg);
+    return saveBitmap(dib.get(), format, sPath, sMsg);
+}
+
+int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg)
+{
+    const int iCheck = checkImageTarget(sPath, sMsg);
+    if (iCheck < 0)
+        return iCheck;
+    if (!pBits || iWidth <= 0 || iHeight <= 0) {
+        sMsg = tr("There is no picture to write to \"%1\".").arg(native(sPath));
+        return IMAGE_WRITE_NO_PICTURE;
+    }
+    BitmapPtr dib(FreeImage_ConvertFromRawBitsEx(FALSE, pBits, FIT_BITMAP, iWidth, iHeight, iPitch, 24, FI_RGBA_RED_MASK,
+                                                 FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
+    if (!dib)
+        return noMemory(sPath, sMsg);
+    return saveBitmap(dib.get(), *formatOf(sPath), sPath, sMsg);
+}
+
+} // namespace Kelm
