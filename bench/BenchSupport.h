@@ -3,6 +3,9 @@
 // What the benchmarks share: timing, medians, the peak memory a run adds, and the 24-megapixel
 // JPEG the save benchmarks read with FreeImage's plain decode and encode as their reference.
 
+#include "kelm/objects/ImageDecoder.h"
+
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -75,6 +79,19 @@ inline bool writeLargeJpeg(const cv::Mat& sample, const QString& sPath)
     const bool bOk = FreeImage_Save(FIF_JPEG, pDib, QFile::encodeName(sPath).constData(), 90);
     FreeImage_Unload(pDib);
     return bOk;
+}
+
+// The save benchmarks' source: a sample photo of the samples folder as a 24-megapixel JPEG in
+// the folder; empty (and a line on stderr) when it cannot be made.
+inline QString largeJpegIn(const QString& sFolder, const QString& sSample)
+{
+    const Kelm::SDecodeResult sample = Kelm::decodeImageFile(sSample);
+    const QString sPath = QDir(sFolder).filePath(QStringLiteral("big.jpg"));
+    if (sample.iCode < 0 || sFolder.isEmpty() || !writeLargeJpeg(sample.image, sPath)) {
+        std::fprintf(stderr, "cannot make the 24-megapixel picture from %s: %s\n", qPrintable(sSample), qPrintable(sample.sMessage));
+        return QString();
+    }
+    return sPath;
 }
 
 // The reference of the saves: FreeImage's decode of the JPEG and its encode with the defaults.

@@ -814,18 +814,22 @@ bool CMainWindow::onsaveFileAs()
 void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
 {
     Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, true);
+}
+
+void CMainWindow::onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, false);
+}
+
+void CMainWindow::answerSave(int iCode, const QString& sMsg, bool bSelectiveColour)
+{
     if (!m_bSaving)
         return;
     if (iCode < 0)
         qWarning("The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
-    finishSave(iCode >= 0, true);
-}
-
-void CMainWindow::onSaveShiftImageOK(int iCmdId)
-{
-    Q_UNUSED(iCmdId);
-    if (m_bSaving)
-        finishSave(true, false);
+    finishSave(iCode >= 0, bSelectiveColour);
 }
 
 void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)

@@ -38,13 +38,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QTemporaryDir dir;
-    const SDecodeResult sample = decodeImageFile(QStringLiteral(FENNIC_SAMPLES_DIR "/rocket.jpg"));
-    if (sample.iCode < 0 || !dir.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(sample.sMessage));
-        return 1;
-    }
-    const QString sSource = dir.filePath(QStringLiteral("big.jpg"));
-    if (!bench::writeLargeJpeg(sample.image, sSource))
+    const QString sSource = bench::largeJpegIn(dir.path(), QStringLiteral(FENNIC_SAMPLES_DIR "/rocket.jpg"));
+    if (sSource.isEmpty())
         return 1;
 
     // The canvas's grey layer at the preview size (6000 x 4000 fits 2000 x 900 as 1350 x 900):

@@ -31,37 +31,50 @@ using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
 
 QString tr(const char* pText) { return QCoreApplication::translate("Kelm::ImageWriter", pText); }
 
-// An 8-bit BGR or grey picture as a new 24-bit bitmap (rows turned bottom up); null when there
-// is no memory for it.
-FIBITMAP* bitmap24Of(const cv::Mat& picture)
+// Pixels laid out as FreeImage's 24-bit bitmaps are (rows bottom up, each padded to four bytes),
+// kept in memory of our own: FreeImage_Allocate would clear the whole bitmap on one thread
+// before the copy writes every byte of it again.
+struct SBottomUp {
+    std::unique_ptr<uchar[]> bits;
+    int iPitch = 0;
+};
+
+// An 8-bit BGR or grey picture as a 24-bit bitmap over `store` (rows turned bottom up, copied on
+// all cores); null when there is no memory for it.
+FIBITMAP* bitmap24Of(const cv::Mat& picture, SBottomUp& store)
 {
-    FIBITMAP* pDib = FreeImage_Allocate(picture.cols, picture.rows, 24, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK);
-    if (!pDib)
+    const int iWidth = picture.cols, iHeight = picture.rows;
+    store.iPitch = (iWidth * 3 + 3) & ~3;
+    store.bits.reset(new (std::nothrow) uchar[size_t(store.iPitch) * size_t(iHeight)]);
+    if (!store.bits)
         return nullptr;
-    const int iHeight = picture.rows;
+    uchar* pBits = store.bits.get();
+    const int iPitch = store.iPitch;
     cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
-            uchar* pOut = FreeImage_GetScanLine(pDib, iHeight - 1 - y);
+            uchar* pOut = pBits + size_t(iPitch) * size_t(iHeight - 1 - y);
             const uchar* pIn = picture.ptr(y);
             if (picture.channels() == 3) {
-                std::copy(pIn, pIn + 3 * picture.cols, pOut);
+                std::copy(pIn, pIn + 3 * iWidth, pOut);
             } else {
-                for (int x = 0; x < picture.cols; ++x, pOut += 3)
+                for (int x = 0; x < iWidth; ++x, pOut += 3)
                     pOut[0] = pOut[1] = pOut[2] = pIn[x];
             }
+            std::fill(pOut + 3 * iWidth, pBits + size_t(iPitch) * size_t(iHeight - y), uchar(0));
         }
     }, std::max(1.0, double(picture.total()) / 262144.0));
-    return pDib;
+    return FreeImage_ConvertFromRawBitsEx(FALSE, pBits, FIT_BITMAP, iWidth, iHeight, iPitch, 24, FI_RGBA_RED_MASK,
+                                          FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
 }
 
 // The formats a save may write, by suffix. bitmapOf makes the format's bitmap from an engine
-// picture (a format for other depths brings its own).
+// picture, over memory it keeps in the store (a format for other depths brings its own).
 struct SFormat {
     const char* suffixes[3]; // compared with the end of the lower-cased path; null ends the list
     FREE_IMAGE_FORMAT fif;
     int iFlags;              // FreeImage's save flags: 0, the format's defaults
     const char* pName;
-    FIBITMAP* (*bitmapOf)(const cv::Mat&);
+    FIBITMAP* (*bitmapOf)(const cv::Mat&, SBottomUp&);
 };
 
 const SFormat kFormats[] = {
@@ -200,7 +213,8 @@ int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg)
         return IMAGE_WRITE_NO_PICTURE;
     }
     const SFormat& format = *formatOf(sPath);
-    BitmapPtr dib(format.bitmapOf(picture));
+    SBottomUp store;
+    BitmapPtr dib(format.bitmapOf(picture, store));
     if (!dib)
         return noMemory(sPath, sMsg);
     return saveBitmap(dib.get(), format, sPath, sMsg);

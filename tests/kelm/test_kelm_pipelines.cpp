@@ -222,7 +222,7 @@ void TestKelmPipelines::shiftPipelineSharpWhereTheViewShowsIt()
     QCOMPARE(output.cols, W);
     QCOMPARE(output.rows, H);
     // What the view shows without the blur: the source turned counter-clockwise.
-    cv::Mat turned = input;
+    cv::Mat turned = input.clone();
     if (rotation == 90)
         cv::rotate(input, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
     else if (rotation == 180)
