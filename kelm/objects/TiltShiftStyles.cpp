@@ -27,6 +27,8 @@ constexpr double kStreakBloom = 0.9;
 // Pixels of stack level a streak spans at a style radius: the streaks are longer than the
 // discs are wide, as motion and zoom photographs show them.
 constexpr double kMotionLength = 3.0;
+// Stack radii (in pixels of the reduced copy) below which a bokeh shape is not drawn.
+constexpr double kSmallestShapedRadius = 2.5;
 constexpr double kRadialLength = 4.0;
 
 // Gamma 2.2, the sRGB curve near enough for spreading light.
@@ -76,10 +78,10 @@ cv::Mat toSpread(const cv::Mat& bgr, double dBloom, bool bHalve)
     return out;
 }
 
-// The inverse of toSpread, for several pictures of one size at once: X / (1 + k X) back to
-// linear, then to gamma-encoded bytes through a table over the square root of the linear
-// value, fine enough in the shadows.
-std::vector<cv::Mat> fromSpread(const std::vector<cv::Mat>& spread, double dBloom)
+// The inverse of toSpread for one row of n values: X / (1 + k X) back to linear, then to
+// gamma-encoded bytes through a table over the square root of the linear value, fine enough in
+// the shadows. pIndex has room for n ints.
+void spreadRowToBytes(const float* p, uchar* q, int n, float k, int* pIndex)
 {
     static const std::array<uchar, kFromLinearSteps + 1> s_fromRoot = [] {
         std::array<uchar, kFromLinearSteps + 1> t {};
@@ -89,33 +91,35 @@ std::vector<cv::Mat> fromSpread(const std::vector<cv::Mat>& spread, double dBloo
         }
         return t;
     }();
+    if (k > 0.0f) {
+        // The arithmetic first, in a loop the compiler vectorises, then the look-ups.
+        for (int i = 0; i < n; ++i) {
+            const float x = std::max(0.0f, p[i]);
+            const float L = std::min(1.0f, x / (1.0f + k * x));
+            pIndex[i] = int(std::sqrt(L) * kFromLinearSteps + 0.5f);
+        }
+        for (int i = 0; i < n; ++i)
+            q[i] = s_fromRoot[size_t(pIndex[i])];
+    } else {
+        for (int i = 0; i < n; ++i)
+            q[i] = uchar(std::clamp(p[i] * 255.0f + 0.5f, 0.0f, 255.0f));
+    }
+}
+
+// fromSpread for several pictures of one size at once.
+std::vector<cv::Mat> fromSpread(const std::vector<cv::Mat>& spread, double dBloom)
+{
     std::vector<cv::Mat> out;
     if (spread.empty())
         return out;
     for (const cv::Mat& m : spread)
         out.emplace_back(m.size(), CV_8UC3);
     const int H = spread.front().rows, n = spread.front().cols * 3;
-    const float k = float(dBloom);
     forRows(H * int(spread.size()), double(spread.front().total() * spread.size()) * 2.0, [&](const cv::Range& tasks) {
+        std::vector<int> index(static_cast<size_t>(n));
         for (int iTask = tasks.start; iTask < tasks.end; ++iTask) {
             const int j = iTask / H, y = iTask % H;
-            const float* p = spread[size_t(j)].ptr<float>(y);
-            uchar* q = out[size_t(j)].ptr(y);
-            if (k > 0.0f) {
-                // The arithmetic first, in a loop the compiler vectorises, then the look-ups.
-                std::vector<int> index(static_cast<size_t>(n));
-                int* pIndex = index.data();
-                for (int i = 0; i < n; ++i) {
-                    const float x = std::max(0.0f, p[i]);
-                    const float L = std::min(1.0f, x / (1.0f + k * x));
-                    pIndex[i] = int(std::sqrt(L) * kFromLinearSteps + 0.5f);
-                }
-                for (int i = 0; i < n; ++i)
-                    q[i] = s_fromRoot[size_t(pIndex[i])];
-            } else {
-                for (int i = 0; i < n; ++i)
-                    q[i] = uchar(std::clamp(p[i] * 255.0f + 0.5f, 0.0f, 255.0f));
-            }
+            spreadRowToBytes(spread[size_t(j)].ptr<float>(y), out[size_t(j)].ptr(y), n, float(dBloom), index.data());
         }
     });
     return out;
@@ -155,13 +159,15 @@ void addHexagon(std::vector<SRun>& runs, double r, double w)
     }
 }
 
-// Blurs a float BGR picture by kernels of row runs, through prefix sums of each row: the cost
-// per pixel is the number of runs, whatever their length, and the prefix sums serve every
-// kernel. Edges repeat the border pixels. The sums are kept in double precision: the spread
-// highlights are far above the shadows, and single precision would lose the shadows in the
-// difference of two long sums.
-std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<SRun>>& kernels)
+// Blurs a spread float BGR picture by kernels of row runs and gives the blurs as bytes
+// (fromSpread with dBloom), through prefix sums of each row: the cost per pixel is the number
+// of runs, whatever their length, and the prefix sums serve every kernel. Edges repeat the
+// border pixels. The sums are kept in double precision: the spread highlights are far above
+// the shadows, and single precision would lose the shadows in the difference of two long sums.
+std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<SRun>>& kernels, double dBloom)
 {
+    if (kernels.empty())
+        return {};
     double dReach = 0.0;
     for (const std::vector<SRun>& runs : kernels)
         for (const SRun& run : runs)
@@ -206,12 +212,14 @@ std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<
     }
     std::vector<cv::Mat> out;
     for (size_t k = 0; k < kernels.size(); ++k)
-        out.emplace_back(src.size(), CV_32FC3);
+        out.emplace_back(src.size(), CV_8UC3);
     // One pass over the rows for all kernels: one hand-out of the work instead of one each.
     const int iTasks = H * int(kernels.size());
     forRows(iTasks, double(W) * H * double(uRuns) / 4.0, [&](const cv::Range& tasks) {
         const int n = 3 * W;
         std::vector<double> acc(static_cast<size_t>(n));
+        std::vector<float> row(static_cast<size_t>(n));
+        std::vector<int> index(static_cast<size_t>(n));
         for (int iTask = tasks.start; iTask < tasks.end; ++iTask) {
             const int k = iTask / H, y = iTask % H;
             std::fill(acc.begin(), acc.end(), 0.0);
@@ -226,9 +234,9 @@ std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<
                 for (int i = 0; i < n; ++i)
                     pAcc[i] += w * (s1[i] - s0[i]) + fl * pl[i] + fr * pr[i];
             }
-            float* q = out[size_t(k)].ptr<float>(y);
             for (int i = 0; i < n; ++i)
-                q[i] = float(pAcc[i]);
+                row[size_t(i)] = float(pAcc[i]);
+            spreadRowToBytes(row.data(), out[size_t(k)].ptr(y), n, float(dBloom), index.data());
         }
     });
     return out;
@@ -376,11 +384,22 @@ std::vector<cv::Mat> blurStack(const SStyle& style, const cv::Mat& source, cv::S
     case EBlur::Disc:
     case EBlur::Ring:
     case EBlur::Hexagon: {
+        // The smallest radii show no outline: a Gaussian of the same size does as well there.
         std::vector<std::vector<SRun>> kernels;
         for (double r : radii)
-            kernels.push_back(kernelOf(style.blur, r));
-        blurred = runBlurs(spread, kernels);
-        break;
+            if (r >= kSmallestShapedRadius)
+                kernels.push_back(kernelOf(style.blur, r));
+        for (double r : radii) {
+            if (r >= kSmallestShapedRadius)
+                continue;
+            cv::Mat g;
+            cv::GaussianBlur(spread, g, cv::Size(0, 0), std::max(0.3, r / 2.0), 0.0, cv::BORDER_REPLICATE);
+            blurred.push_back(g);
+        }
+        std::vector<cv::Mat> out = fromSpread(blurred, style.dBloom);
+        const std::vector<cv::Mat> shaped = runBlurs(spread, kernels, style.dBloom);
+        out.insert(out.end(), shaped.begin(), shaped.end());
+        return out;
     }
     case EBlur::Motion: {
         std::vector<double> lengths;
