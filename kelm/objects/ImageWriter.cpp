@@ -29,7 +29,11 @@ struct SBitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
 
-QString tr(const char* pText) { return QCoreApplication::translate("Kelm::ImageWriter", pText); }
+// The writer's sentences are translated as the rest of the user interface's.
+class CWriterText
+{
+    Q_DECLARE_TR_FUNCTIONS(Kelm::ImageWriter)
+};
 
 // Pixels laid out as FreeImage's 24-bit bitmaps are (rows bottom up, each padded to four bytes),
 // kept in memory of our own: FreeImage_Allocate would clear the whole bitmap on one thread
@@ -122,13 +126,13 @@ long DLL_CALLCONV tellInFile(fi_handle handle) { return long(static_cast<QSaveFi
 
 int writeFailed(const QString& sPath, const QString& sWhy, QString& sMsg)
 {
-    sMsg = tr("The file \"%1\" could not be written: %2.").arg(native(sPath), sWhy);
+    sMsg = CWriterText::tr("The file \"%1\" could not be written: %2.").arg(native(sPath), sWhy);
     return IMAGE_WRITE_FAILED;
 }
 
 int noMemory(const QString& sPath, QString& sMsg)
 {
-    sMsg = tr("There is not enough memory to write the image \"%1\".").arg(native(sPath));
+    sMsg = CWriterText::tr("There is not enough memory to write the image \"%1\".").arg(native(sPath));
     return IMAGE_WRITE_NO_MEMORY;
 }
 
@@ -160,7 +164,7 @@ int saveBitmap(FIBITMAP* pDib, const SFormat& format, const QString& sPath, QStr
     FreeImageIO io { readNothing, writeToFile, seekInFile, tellInFile };
     if (!FreeImage_SaveToHandle(format.fif, pDib, &io, static_cast<fi_handle>(&file), format.iFlags)) {
         const QString sWhy = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                  : tr("the picture could not be encoded as %1").arg(QLatin1String(format.pName));
+                                                                  : CWriterText::tr("the picture could not be encoded as %1").arg(QLatin1String(format.pName));
         file.cancelWriting();
         return writeFailed(sPath, sWhy, sMsg);
     }
@@ -181,22 +185,22 @@ QString imageFormatOf(const QString& sPath)
 int checkImageTarget(const QString& sPath, QString& sMsg)
 {
     if (!formatOf(sPath)) {
-        sMsg = tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
+        sMsg = CWriterText::tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
         return IMAGE_WRITE_UNKNOWN_FORMAT;
     }
     const QFileInfo target(sPath);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
-        sMsg = tr("The folder \"%1\" does not exist.").arg(native(folder.filePath()));
+        sMsg = CWriterText::tr("The folder \"%1\" does not exist.").arg(native(folder.filePath()));
         return IMAGE_WRITE_NO_FOLDER;
     }
     if (target.isDir()) {
-        sMsg = tr("\"%1\" is a folder, not a file name.").arg(native(sPath));
+        sMsg = CWriterText::tr("\"%1\" is a folder, not a file name.").arg(native(sPath));
         return IMAGE_WRITE_READ_ONLY;
     }
     const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     if (target.exists() && (!(target.permissions() & writeBits) || !target.isWritable())) {
-        sMsg = tr("The file \"%1\" is read-only and was not replaced.").arg(native(sPath));
+        sMsg = CWriterText::tr("The file \"%1\" is read-only and was not replaced.").arg(native(sPath));
         return IMAGE_WRITE_READ_ONLY;
     }
     sMsg.clear();
@@ -209,7 +213,7 @@ int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg)
     if (iCheck < 0)
         return iCheck;
     if (picture.empty() || picture.depth() != CV_8U || (picture.channels() != 3 && picture.channels() != 1)) {
-        sMsg = tr("There is no picture to write to \"%1\".").arg(native(sPath));
+        sMsg = CWriterText::tr("There is no picture to write to \"%1\".").arg(native(sPath));
         return IMAGE_WRITE_NO_PICTURE;
     }
     const SFormat& format = *formatOf(sPath);
@@ -226,7 +230,7 @@ int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const Q
     if (iCheck < 0)
         return iCheck;
     if (!pBits || iWidth <= 0 || iHeight <= 0) {
-        sMsg = tr("There is no picture to write to \"%1\".").arg(native(sPath));
+        sMsg = CWriterText::tr("There is no picture to write to \"%1\".").arg(native(sPath));
         return IMAGE_WRITE_NO_PICTURE;
     }
     BitmapPtr dib(FreeImage_ConvertFromRawBitsEx(FALSE, pBits, FIT_BITMAP, iWidth, iHeight, iPitch, 24, FI_RGBA_RED_MASK,
