@@ -162,8 +162,9 @@ void addHexagon(std::vector<SRun>& runs, double r, double w)
 // Blurs a spread float BGR picture by kernels of row runs and gives the blurs as bytes
 // (fromSpread with dBloom), through prefix sums of each row: the cost per pixel is the number
 // of runs, whatever their length, and the prefix sums serve every kernel. Edges repeat the
-// border pixels. The sums are kept in double precision: the spread highlights are far above
-// the shadows, and single precision would lose the shadows in the difference of two long sums.
+// border pixels. The sums are exact integers of the values in fixed point as fine as a row's
+// total allows: the spread highlights are far above the shadows, and floating-point sums would
+// lose the shadows in the difference of two long sums.
 std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<SRun>>& kernels, double dBloom)
 {
     if (kernels.empty())
@@ -176,23 +177,25 @@ std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<
     const int W = src.cols, H = src.rows, Wp = W + 2 * iPad;
     cv::Mat padded;
     cv::copyMakeBorder(src, padded, 0, 0, iPad, iPad, cv::BORDER_REPLICATE);
-    padded.convertTo(padded, CV_64F);
-    // Row prefix sums of the padded rows: pixel entry i holds the sum of pixels 0..i-1.
-    cv::Mat prefix(H, (Wp + 1) * 3, CV_64F);
+    double dMax = 0.0;
+    cv::minMaxLoc(padded.reshape(1), nullptr, &dMax);
+    // A row's whole sum must stay within an int.
+    const double dScale = std::min(1048576.0, 2.0e9 / (std::max(dMax, 1e-6) * Wp + 1.0));
+    cv::Mat prefix(H, (Wp + 1) * 3, CV_32S);
     forRows(H, double(Wp) * H, [&](const cv::Range& rows) {
         for (int y = rows.start; y < rows.end; ++y) {
-            const double* p = padded.ptr<double>(y);
-            double* q = prefix.ptr<double>(y);
-            q[0] = q[1] = q[2] = 0.0;
+            const float* p = padded.ptr<float>(y);
+            int32_t* q = prefix.ptr<int32_t>(y);
+            q[0] = q[1] = q[2] = 0;
             for (int i = 0; i < 3 * Wp; ++i)
-                q[i + 3] = q[i] + p[i];
+                q[i + 3] = q[i] + int32_t(std::max(0.0f, p[i]) * float(dScale) + 0.5f);
         }
     });
     struct SPrepared {
         int dy;
         int iWholeFrom, iWholeEnd; // offsets (in values) of the prefix entries bounding the whole pixels
         int iLeft, iRight;         // offsets of the two partly covered pixels
-        double w, fl, fr;
+        float w, fl, fr;           // w per unit of the fixed-point sums
     };
     std::vector<std::vector<SPrepared>> prepared;
     size_t uRuns = 0;
@@ -204,8 +207,8 @@ std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<
         for (const SRun& run : runs) {
             const int a = int(std::ceil(run.xl)), b = int(std::floor(run.xr));
             const double w = run.w / dNorm;
-            list.push_back({ run.dy, 3 * (iPad + a), 3 * (iPad + b + 1), 3 * (iPad + a - 1), 3 * (iPad + b + 1), w,
-                             (a - run.xl) * w, (run.xr - b) * w });
+            list.push_back({ run.dy, 3 * (iPad + a), 3 * (iPad + b + 1), 3 * (iPad + a - 1), 3 * (iPad + b + 1),
+                             float(w / dScale), float((a - run.xl) * w), float((run.xr - b) * w) });
         }
         uRuns += list.size();
         prepared.push_back(list);
@@ -217,26 +220,23 @@ std::vector<cv::Mat> runBlurs(const cv::Mat& src, const std::vector<std::vector<
     const int iTasks = H * int(kernels.size());
     forRows(iTasks, double(W) * H * double(uRuns) / 4.0, [&](const cv::Range& tasks) {
         const int n = 3 * W;
-        std::vector<double> acc(static_cast<size_t>(n));
-        std::vector<float> row(static_cast<size_t>(n));
+        std::vector<float> acc(static_cast<size_t>(n));
         std::vector<int> index(static_cast<size_t>(n));
         for (int iTask = tasks.start; iTask < tasks.end; ++iTask) {
             const int k = iTask / H, y = iTask % H;
-            std::fill(acc.begin(), acc.end(), 0.0);
-            double* pAcc = acc.data();
+            std::fill(acc.begin(), acc.end(), 0.0f);
+            float* pAcc = acc.data();
             for (const SPrepared& run : prepared[size_t(k)]) {
                 const int yy = std::clamp(y + run.dy, 0, H - 1);
-                const double* s0 = prefix.ptr<double>(yy) + run.iWholeFrom;
-                const double* s1 = prefix.ptr<double>(yy) + run.iWholeEnd;
-                const double* pl = padded.ptr<double>(yy) + run.iLeft;
-                const double* pr = padded.ptr<double>(yy) + run.iRight;
-                const double w = run.w, fl = run.fl, fr = run.fr;
+                const int32_t* s0 = prefix.ptr<int32_t>(yy) + run.iWholeFrom;
+                const int32_t* s1 = prefix.ptr<int32_t>(yy) + run.iWholeEnd;
+                const float* pl = padded.ptr<float>(yy) + run.iLeft;
+                const float* pr = padded.ptr<float>(yy) + run.iRight;
+                const float w = run.w, fl = run.fl, fr = run.fr;
                 for (int i = 0; i < n; ++i)
-                    pAcc[i] += w * (s1[i] - s0[i]) + fl * pl[i] + fr * pr[i];
+                    pAcc[i] += w * float(s1[i] - s0[i]) + fl * pl[i] + fr * pr[i];
             }
-            for (int i = 0; i < n; ++i)
-                row[size_t(i)] = float(pAcc[i]);
-            spreadRowToBytes(row.data(), out[size_t(k)].ptr(y), n, float(dBloom), index.data());
+            spreadRowToBytes(pAcc, out[size_t(k)].ptr(y), n, float(dBloom), index.data());
         }
     });
     return out;
