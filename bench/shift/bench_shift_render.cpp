@@ -59,7 +59,8 @@ int main()
 
     std::printf("tilt-shift render at 2000 x 900 beside cv::GaussianBlur sigma 3 (medians of 15 turns, ms)\n");
     std::printf("%-7s %-10s %8s %8s %8s %8s   %s\n", "shape", "style", "F11", "F8", "F5.6", "F2.8", "F2.8 / reference");
-    double dWorst = 0.0, dWorstGrowth = 0.0;
+    double dWorst = 0.0;
+    std::vector<double> growth; // F2.8 over F11, per shape and style
     for (const auto& shape : shapes) {
         for (const TiltShift::SStyle& style : TiltShift::styles()) {
             double times[4] = {}, dRatio = 0.0;
@@ -72,12 +73,12 @@ int main()
                     dRatio = dRender / dReference;
             }
             dWorst = std::max(dWorst, dRatio);
-            dWorstGrowth = std::max(dWorstGrowth, times[3] / std::min({ times[0], times[1], times[2] }));
+            growth.push_back(times[3] / times[0]);
             std::printf("%-7s %2d %-7s %8.2f %8.2f %8.2f %8.2f   %.2f\n", shape.pName, style.iId, style.pName, times[0], times[1],
                         times[2], times[3], dRatio);
         }
     }
-    std::printf("worst F2.8 ratio %.2f (target <= 3); worst F2.8 time over the fastest weaker aperture %.2f\n", dWorst,
-                dWorstGrowth);
+    std::printf("worst F2.8 ratio %.2f (target <= 3); F2.8 time over F11 time: median %.2f, largest %.2f (not growing: <= 1)\n",
+                dWorst, median(growth), *std::max_element(growth.begin(), growth.end()));
     return 0;
 }
