@@ -1,5 +1,7 @@
 #include "engine_client/CShiftSaveThread.h"
 
+#include "engine_client/LayerSettings.h"
+
 #include "kelm/CImageEntity.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
@@ -30,16 +32,13 @@ int scaled(float fFactor, int iValue)
     return int(d);
 }
 
-// Sets an object of the pipeline between its setEnabled(false) and setEnabled(true); an
-// object the pipeline lacks is skipped.
+// An object of the pipeline changed as every setting is (LayerSettings.h); an object the
+// pipeline lacks is skipped.
 template <class T, class F>
 void configure(T* pObject, F set)
 {
-    if (!pObject)
-        return;
-    pObject->setEnabled(false);
-    set(pObject);
-    pObject->setEnabled(true);
+    if (pObject)
+        changeObject(*pObject, set);
 }
 
 } // namespace
@@ -104,16 +103,16 @@ int CShiftSaveThread::save(QString& sMsg)
         sMsg = tr("\"%1\" is missing from the save pipeline.").arg(!pImporter ? kImporter : kSource);
         return -1;
     }
-    configure(pImporter, [&](CImageImporter* p) {
-        p->setAdjustTargetSize(true);
-        p->setReadPreview(false);
-        p->setSourceImagePath(m_sSrcPath);
-        p->setAlignment(false);
-        p->setIntent(m_iIntent); // the colour profile converted as for the preview
-        p->setSkip(1);
-        p->setScreenWidth(20000);
-        p->setScreenHeight(20000);
-        p->setLoadFullTag(true);
+    configure(pImporter, [&](CImageImporter& importer) {
+        importer.setAdjustTargetSize(true);
+        importer.setReadPreview(false);
+        importer.setSourceImagePath(m_sSrcPath);
+        importer.setAlignment(false);
+        importer.setIntent(m_iIntent); // the colour profile converted as for the preview
+        importer.setSkip(1);
+        importer.setScreenWidth(20000);
+        importer.setScreenHeight(20000);
+        importer.setLoadFullTag(true);
     });
     pImporter->execute(true);
     int iCode = pImporter->getLastError(sMsg);
@@ -137,24 +136,25 @@ int CShiftSaveThread::save(QString& sMsg)
 void CShiftSaveThread::applyShiftParams(int iWidth, int iHeight)
 {
     const SSaveParams& p = m_params;
-    configure(findObject<CAlgorithmGlobalEffect>(kEffect), [&](CAlgorithmGlobalEffect* o) { o->setIndex(p[PID_EFFECT]); });
-    configure(findObject<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame")), [&](CAlgorithmGlobalFrame* o) { o->setIndex(p[PID_FRAME]); });
-    configure(findObject<CRotate>(QStringLiteral("Rotate")), [&](CRotate* o) { o->setValue(p[PID_ROTATE]); });
+    // The effect type stays as the pipeline file sets it.
+    setLayerLook(findObject<CAlgorithmGlobalEffect>(kEffect), findObject<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame")),
+                 SLayerSettings::kKeepEffectType, p[PID_EFFECT], p[PID_FRAME]);
+    configure(findObject<CRotate>(QStringLiteral("Rotate")), [&](CRotate& o) { o.setValue(p[PID_ROTATE]); });
     const SFactors f = factorsOf(iWidth, iHeight, m_iPreviewWidth, m_iPreviewHeight);
     const float fStrength = float(p[SAVE_SHIFT_STRENGTH] / ShiftParam::StrengthScale);
-    configure(findObject<CAlgorithmGlobalShift>(QStringLiteral("AlgorithmGlobal_Shift")), [&](CAlgorithmGlobalShift* o) {
+    configure(findObject<CAlgorithmGlobalShift>(QStringLiteral("AlgorithmGlobal_Shift")), [&](CAlgorithmGlobalShift& o) {
         if (p[SAVE_SHIFT_KIND] == 0)
-            o->setRoundShiftParam(scaled(f.fX, p[SAVE_SHIFT_CENTER_X]), scaled(f.fY, p[SAVE_SHIFT_CENTER_Y]),
+            o.setRoundShiftParam(scaled(f.fX, p[SAVE_SHIFT_CENTER_X]), scaled(f.fY, p[SAVE_SHIFT_CENTER_Y]),
                                   scaled(f.fLength, p[SAVE_SHIFT_INNER_RADIUS]), scaled(f.fLength, p[SAVE_SHIFT_OUTER_RADIUS]),
                                   fStrength, p[SAVE_SHIFT_STYLE], true);
         else
-            o->setLineShiftParam(scaled(f.fX, p[SAVE_SHIFT_LINE_X1]), scaled(f.fY, p[SAVE_SHIFT_LINE_Y1]),
+            o.setLineShiftParam(scaled(f.fX, p[SAVE_SHIFT_LINE_X1]), scaled(f.fY, p[SAVE_SHIFT_LINE_Y1]),
                                  scaled(f.fX, p[SAVE_SHIFT_LINE_X2]), scaled(f.fY, p[SAVE_SHIFT_LINE_Y2]),
                                  scaled(f.fLength, p[SAVE_SHIFT_INNER_WIDTH]), scaled(f.fLength, p[SAVE_SHIFT_OUTER_WIDTH]),
                                  fStrength, p[SAVE_SHIFT_STYLE], true);
-        o->doSaveROIScale(0, 0, iWidth, iHeight, 1.0, 0);
+        o.doSaveROIScale(0, 0, iWidth, iHeight, 1.0, 0);
     });
-    configure(findObject<CAlgorithmSave>(QStringLiteral("Algorithm_Save")), [&](CAlgorithmSave* o) { o->setSaveImagePath(m_sSavePath); });
+    configure(findObject<CAlgorithmSave>(QStringLiteral("Algorithm_Save")), [&](CAlgorithmSave& o) { o.setSaveImagePath(m_sSavePath); });
 }
 
 void CShiftSaveThread::releaseObjects()

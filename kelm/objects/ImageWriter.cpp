@@ -1,5 +1,7 @@
 #include "kelm/objects/ImageWriter.h"
 
+#include "common/FileFormats.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -71,30 +73,30 @@ FIBITMAP* bitmap24Of(const cv::Mat& picture, SBottomUp& store)
                                           FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
 }
 
-// The formats a save may write, by suffix. bitmapOf makes the format's bitmap from an engine
-// picture, over memory it keeps in the store (a format for other depths brings its own).
+// What the formats a save may write are made of, by the format the path's suffix names in the
+// program's file-format table. bitmapOf makes the format's bitmap from an engine picture, over
+// memory it keeps in the store (a format for other depths brings its own).
 struct SFormat {
-    const char* suffixes[3]; // compared with the end of the lower-cased path; null ends the list
+    FileFormats::ESaveFormat format;
     FREE_IMAGE_FORMAT fif;
-    int iFlags;              // FreeImage's save flags: 0, the format's defaults
+    int iFlags; // FreeImage's save flags: 0, the format's defaults
     const char* pName;
     FIBITMAP* (*bitmapOf)(const cv::Mat&, SBottomUp&);
 };
 
 const SFormat kFormats[] = {
-    { { ".jpg", ".jpeg", nullptr }, FIF_JPEG, 0, "JPEG", bitmap24Of },
-    { { ".bmp", nullptr, nullptr }, FIF_BMP, 0, "BMP", bitmap24Of },
-    { { ".png", nullptr, nullptr }, FIF_PNG, 0, "PNG", bitmap24Of },
-    { { ".tif", "tiff", nullptr }, FIF_TIFF, 0, "TIFF", bitmap24Of },
+    { FileFormats::SaveJpeg, FIF_JPEG, 0, "JPEG", bitmap24Of },
+    { FileFormats::SaveBmp, FIF_BMP, 0, "BMP", bitmap24Of },
+    { FileFormats::SavePng, FIF_PNG, 0, "PNG", bitmap24Of },
+    { FileFormats::SaveTiff, FIF_TIFF, 0, "TIFF", bitmap24Of },
 };
 
 const SFormat* formatOf(const QString& sPath)
 {
-    const QString s = sPath.toLower();
-    for (const SFormat& format : kFormats)
-        for (const char* pSuffix : format.suffixes)
-            if (pSuffix && s.endsWith(QLatin1String(pSuffix)))
-                return &format;
+    const FileFormats::ESaveFormat format = FileFormats::saveFormatOf(sPath);
+    for (const SFormat& entry : kFormats)
+        if (entry.format == format)
+            return &entry;
     return nullptr;
 }
 

@@ -18,10 +18,11 @@ enum EImageWriteCode {
     IMAGE_WRITE_NO_PICTURE = -27      // nothing to write
 };
 
-// The format a save path names by its suffix, compared in lower case: ".jpg" or ".jpeg"
-// JPEG, ".bmp" BMP, ".png" PNG, ".tif" or "tiff" TIFF. The choice is one table in
-// ImageWriter.cpp; a format is added there with the suffixes it answers to, its FreeImage
-// format and flags, and how an engine picture becomes its bitmap. Empty: none.
+// The format a save path names by its suffix ("JPEG", "BMP", "PNG", "TIFF"; empty: none). The
+// suffixes are the program's file-format table's (common/FileFormats.h: ".jpg"/".jpeg",
+// ".bmp", ".png", ".tif"/"tiff" in any letter case); what each is written as is one table in
+// ImageWriter.cpp, where a format is added with its FreeImage format and flags and how an
+// engine picture becomes its bitmap.
 QString imageFormatOf(const QString& sPath);
 
 // What can be told of a save path before any work: a known suffix, an existing folder, and no

@@ -8,6 +8,7 @@
 #include "engine_client/PipelineTypes.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
+#include "kelm/PixelBasics.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/ImageWriter.h"
@@ -55,15 +56,8 @@ bool writePng(const QString& sPath, const cv::Mat& bgr)
 
 cv::Mat turnedLeft(const cv::Mat& image, int iDegrees)
 {
-    if (iDegrees % 360 == 0)
-        return image;
     cv::Mat out;
-    if (iDegrees == 90)
-        cv::rotate(image, out, cv::ROTATE_90_COUNTERCLOCKWISE);
-    else if (iDegrees == 180)
-        cv::rotate(image, out, cv::ROTATE_180);
-    else if (iDegrees == 270)
-        cv::rotate(image, out, cv::ROTATE_90_CLOCKWISE);
+    turnCounterClockwise(image, out, quarterTurns(iDegrees));
     return out;
 }
 

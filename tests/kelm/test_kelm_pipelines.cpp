@@ -3,6 +3,7 @@
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
+#include "kelm/PixelBasics.h"
 #include "kelm/objects/CAlgorithmColor.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
@@ -222,13 +223,8 @@ void TestKelmPipelines::shiftPipelineSharpWhereTheViewShowsIt()
     QCOMPARE(output.cols, W);
     QCOMPARE(output.rows, H);
     // What the view shows without the blur: the source turned counter-clockwise.
-    cv::Mat turned = input.clone();
-    if (rotation == 90)
-        cv::rotate(input, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
-    else if (rotation == 180)
-        cv::rotate(input, turned, cv::ROTATE_180);
-    else if (rotation == 270)
-        cv::rotate(input, turned, cv::ROTATE_90_CLOCKWISE);
+    cv::Mat turned;
+    turnCounterClockwise(input, turned, quarterTurns(rotation));
     double dFar = 0.0, dFarSource = 0.0;
     int iFar = 0;
     for (int y = 1; y + 1 < H; ++y)
