@@ -78,7 +78,7 @@ int main()
                         times[2], times[3], dRatio);
         }
     }
-    std::printf("worst F2.8 ratio %.2f (target <= 3); F2.8 time over F11 time: median %.2f, largest %.2f (not growing: <= 1)\n",
-                dWorst, median(growth), *std::max_element(growth.begin(), growth.end()));
+    std::printf("worst F2.8 ratio %.2f (target <= 3); F2.8 time over F11 time, median of the rows %.2f (not growing: <= 1)\n",
+                dWorst, median(growth));
     return 0;
 }
