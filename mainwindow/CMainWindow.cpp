@@ -1328,18 +1328,22 @@ void CMainWindow::requestFastAdjustSave()
 void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
 {
     Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, true);
+}
+
+void CMainWindow::onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, false);
+}
+
+void CMainWindow::answerSave(int iCode, const QString& sMsg, bool bSelectiveColour)
+{
     if (!m_saveFlow.isSaving())
         return;
     if (iCode < 0)
         qCWarning(lcMainWindow, "The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
-    finishSave(iCode >= 0, true);
-}
-
-void CMainWindow::onSaveShiftImageOK(int iCmdId)
-{
-    Q_UNUSED(iCmdId);
-    if (m_saveFlow.isSaving())
-        finishSave(true, false);
+    finishSave(iCode >= 0, bSelectiveColour);
 }
 
 void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)

@@ -188,7 +188,7 @@ public slots:
     bool onsaveFileAs();
     // iCode: the job's result, negative when nothing was written (sMsg says why).
     void onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg);
-    void onSaveShiftImageOK(int iCmdId);
+    void onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg);
     void onIsSaveYes();
     void onIsSaveNo();
     void onKelmClientSaveFile(int iCmdId, bool bOK);
@@ -234,6 +234,8 @@ private:
     // window again and reports; only a successful save clears the modified flag and runs
     // the action that asked the save question.
     void finishSave(bool bOK, bool bSelectiveColour);
+    // A save's answer: a failure is reported and the edits are kept.
+    void answerSave(int iCode, const QString& sMsg, bool bSelectiveColour);
     // Carries out a close that waited for the import which has just answered.
     void closeIfWaitingForImport();
     // Shows or hides the strip with its side pieces and gives the thumbnails action the

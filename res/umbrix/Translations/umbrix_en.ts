@@ -342,36 +342,12 @@
         <translation>There is not enough memory to save the image at its full size.</translation>
     </message>
     <message>
-        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
-        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
-    </message>
-    <message>
-        <source>The folder "%1" does not exist.</source>
-        <translation>The folder "%1" does not exist.</translation>
-    </message>
-    <message>
-        <source>"%1" is a folder, not a file name.</source>
-        <translation>"%1" is a folder, not a file name.</translation>
-    </message>
-    <message>
-        <source>The file "%1" is read-only and was not replaced.</source>
-        <translation>The file "%1" is read-only and was not replaced.</translation>
-    </message>
-    <message>
         <source>There is no painted mask to save the image with.</source>
         <translation>There is no painted mask to save the image with.</translation>
     </message>
     <message>
         <source>The rotation of %1 degrees is not a quarter turn.</source>
         <translation>The rotation of %1 degrees is not a quarter turn.</translation>
-    </message>
-    <message>
-        <source>The file "%1" could not be written: %2.</source>
-        <translation>The file "%1" could not be written: %2.</translation>
-    </message>
-    <message>
-        <source>The image could not be encoded as %1.</source>
-        <translation>The image could not be encoded as %1.</translation>
     </message>
     <message>
         <source>"%1" is missing from the layer pipeline.</source>
@@ -395,10 +371,60 @@
     </message>
 </context>
 <context>
+    <name>Kelm::CShiftSaveThread</name>
+    <message>
+        <source>There is not enough memory to save the image "%1" at its full size.</source>
+        <translation>There is not enough memory to save the image "%1" at its full size.</translation>
+    </message>
+    <message>
+        <source>"%1" is missing from the save pipeline.</source>
+        <translation>"%1" is missing from the save pipeline.</translation>
+    </message>
+    <message>
+        <source>The image "%1" could not be read again.</source>
+        <translation>The image "%1" could not be read again.</translation>
+    </message>
+</context>
+<context>
     <name>Kelm::CEngineWorker</name>
     <message>
         <source>Error in loading project file!</source>
         <translation>Error in loading project file!</translation>
+    </message>
+</context>
+<context>
+    <name>Kelm::ImageWriter</name>
+    <message>
+        <source>The file "%1" could not be written: %2.</source>
+        <translation>The file "%1" could not be written: %2.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to write the image "%1".</source>
+        <translation>There is not enough memory to write the image "%1".</translation>
+    </message>
+    <message>
+        <source>the picture could not be encoded as %1</source>
+        <translation>the picture could not be encoded as %1</translation>
+    </message>
+    <message>
+        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
+        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
+    </message>
+    <message>
+        <source>The folder "%1" does not exist.</source>
+        <translation>The folder "%1" does not exist.</translation>
+    </message>
+    <message>
+        <source>"%1" is a folder, not a file name.</source>
+        <translation>"%1" is a folder, not a file name.</translation>
+    </message>
+    <message>
+        <source>The file "%1" is read-only and was not replaced.</source>
+        <translation>The file "%1" is read-only and was not replaced.</translation>
+    </message>
+    <message>
+        <source>There is no picture to write to "%1".</source>
+        <translation>There is no picture to write to "%1".</translation>
     </message>
 </context>
 <context>
