@@ -4,7 +4,7 @@
 // selection end to end (reduce, graph cut, map back) after a large stroke, beside the graph
 // cut alone on the reduced pictures.
 
-#include "bench/BenchSupport.h"
+#include "bench/NullMainWindow.h"
 #include "graphcut/GraphCutSelect.h"
 #include "res/umbrix/FennicResources.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
@@ -36,6 +36,12 @@ public:
     bool setApeturePipeline(int, int, bool, int, bool) override { return true; }
     bool setApeturePipeline(int, const QVector<int>&, bool, int, bool) override { return true; }
 };
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 void sendMove(QWidget& w, const QPoint& p)
 {

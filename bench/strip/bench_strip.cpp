@@ -2,11 +2,12 @@
 // engine client: the colour-layer pass (effect and frame), the grey-layer pass (frame), the
 // composition and the repaint, from the press until the canvas shows the new look; beside one
 // cv::GaussianBlur (sigma 3) of the same picture, measured by turns. The worst effect and the
-// worst frame are found first, one press each. Then the zoom slider's moves and the 1:1 and
-// fit buttons on both views, each a zoom and a repaint, as presses per second.
+// worst frame are found first. Then the zoom slider's moves and the 1:1 and fit buttons on
+// both views, each a zoom and a repaint, as presses per second.
 
-#include "common/AppGlobals.h"
 #include "bench/BenchSupport.h"
+#include "bench/NullMainWindow.h"
+#include "common/AppGlobals.h"
 #include "engine_client/CKelmClient.h"
 #include "mainwindow/ActiveView.h"
 #include "mainwindow/EffectCatalogue.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <opencv2/imgproc.hpp>
@@ -29,13 +29,8 @@
 
 namespace {
 
-double msOf(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
+using bench::median;
+using bench::msOf;
 
 // The offscreen platform's notes on window hints are no figures.
 void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& sMsg)
