@@ -98,4 +98,16 @@ bool parseIntProperty(const QString& sValue, int& iResult)
     return bOk;
 }
 
+bool takeIntSetting(const QString& sKey, const QString& sValue, IntSetters setters)
+{
+    int iValue = 0;
+    for (const auto& setter : setters) {
+        if (sKey == QLatin1String(setter.first) && parseIntProperty(sValue, iValue)) {
+            setter.second(iValue);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace Kelm

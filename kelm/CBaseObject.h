@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace Kelm {
 
@@ -52,6 +55,9 @@ public:
 
     // Whether the object is a stage of the chain (entities are not).
     virtual bool isStage() const { return true; }
+    // Whether a chain that reaches this stage stops after it; the stages that follow run
+    // only when a chain is started at or below them.
+    virtual bool endsChain() const { return false; }
 
     // One run of this object alone: enabled stages process, disabled ones pass through.
     int runOnce(QString& sMsg);
@@ -82,5 +88,9 @@ private:
 bool parseBoolProperty(const QString& sValue, bool& bResult);
 // Parses a decimal int setting; false when the text is not one.
 bool parseIntProperty(const QString& sValue, int& iResult);
+// A setting of one of several named int values: when sKey names one and sValue is an int, that
+// value's setter takes it and the answer is true.
+using IntSetters = std::initializer_list<std::pair<const char*, std::function<void(int)>>>;
+bool takeIntSetting(const QString& sKey, const QString& sValue, IntSetters setters);
 
 } // namespace Kelm

@@ -71,6 +71,11 @@ bool CImageEntity::setImage(const cv::Mat& image, int iIndex)
     return true;
 }
 
+bool CImageEntity::setQImage(const QImage& image, int iIndex)
+{
+    return setImage(matFromQImage(image), iIndex);
+}
+
 int CImageEntity::getImageCount() const
 {
     const std::shared_ptr<Store> s = store();
@@ -147,6 +152,20 @@ void CImageEntity::setHeight(int iHeight)
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iHeight = iHeight;
+}
+
+int CImageEntity::getPresetWidth() const
+{
+    const std::shared_ptr<Store> s = store();
+    QMutexLocker lock(&s->mutex);
+    return s->iWidth;
+}
+
+int CImageEntity::getPresetHeight() const
+{
+    const std::shared_ptr<Store> s = store();
+    QMutexLocker lock(&s->mutex);
+    return s->iHeight;
 }
 
 int CImageEntity::getColorSpace() const

@@ -4,12 +4,13 @@
 // most 5 times it. "first" is the first run at this size (it builds the size's textures),
 // "median" the median of the runs after it.
 
+#include "bench/BenchPicture.h"
+#include "bench/BenchTiming.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
-#include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/Looks.h"
 
 #include <QCoreApplication>
@@ -18,65 +19,22 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 using namespace Kelm;
 
-namespace {
-
-double msOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct STiming {
-    double dFirst;  // the first run
-    double dMedian; // the median of the runs after it
-    double dBlur;   // the median of the reference blurs run between them
-};
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-// Runs f, then iRuns times the reference blur and f by turns, so that both see the same load.
-STiming measure(int iRuns, const cv::Mat& picture, const std::function<void()>& f)
-{
-    const double dFirst = msOf(f);
-    std::vector<double> looks, blurs;
-    for (int i = 0; i < iRuns; ++i) {
-        blurs.push_back(msOf([&] {
-            cv::Mat blurred;
-            cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 3.0);
-        }));
-        looks.push_back(msOf(f));
-    }
-    return { dFirst, median(looks), median(blurs) };
-}
-
-} // namespace
+using Bench::measure;
+using Bench::STiming;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const SDecodeResult decoded = decodeImageFile(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
-    if (decoded.iCode < 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(decoded.sMessage));
-        return 1;
-    }
     // 2000 x 900: the sample enlarged to cover it, middle cut out.
-    cv::Mat big;
-    const double dScale = std::max(2000.0 / decoded.image.cols, 900.0 / decoded.image.rows);
-    cv::resize(decoded.image, big, cv::Size(int(decoded.image.cols * dScale + 0.5), int(decoded.image.rows * dScale + 0.5)), 0, 0, cv::INTER_CUBIC);
-    const cv::Mat picture = big(cv::Rect((big.cols - 2000) / 2, (big.rows - 900) / 2, 2000, 900)).clone();
+    const cv::Mat picture = Bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
+    if (picture.empty())
+        return 1;
 
     const int iRuns = 21;
     std::printf("picture 2000 x 900, %d threads; times in ms, ratios to the blur of the same run\n\n", cv::getNumThreads());
