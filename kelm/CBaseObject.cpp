@@ -5,7 +5,46 @@
 #include "kelm/CLog.h"
 #include "kelm/CObjectManager.h"
 
+#include <QMutex>
+
 namespace Kelm {
+
+namespace {
+QMutex g_recorderMutex;
+CBaseObject::CallRecorder g_recorder;
+} // namespace
+
+std::atomic<bool> CBaseObject::s_bRecording { false };
+
+void CBaseObject::setCallRecorder(const CallRecorder& recorder)
+{
+    QMutexLocker lock(&g_recorderMutex);
+    g_recorder = recorder;
+    s_bRecording.store(bool(recorder));
+}
+
+namespace {
+thread_local int t_iUnrecorded = 0;
+} // namespace
+
+CBaseObject::SUnrecorded::SUnrecorded()
+{
+    ++t_iUnrecorded;
+}
+
+CBaseObject::SUnrecorded::~SUnrecorded()
+{
+    --t_iUnrecorded;
+}
+
+void CBaseObject::record(const QString& sCall)
+{
+    if (t_iUnrecorded > 0)
+        return;
+    QMutexLocker lock(&g_recorderMutex);
+    if (g_recorder)
+        g_recorder(sCall);
+}
 
 CBaseObject::CBaseObject(const QString& sName)
     : m_sName(sName)

@@ -36,6 +36,7 @@ std::shared_ptr<CImageEntity::Store> CImageEntity::store() const
 
 void CImageEntity::setShareImageEntity(CImageEntity* pOwner)
 {
+    recordCall("setShareImageEntity", pOwner ? pOwner->getName() : QStringLiteral("null"));
     std::shared_ptr<Store> next = pOwner ? pOwner->store() : std::make_shared<Store>();
     QMutexLocker lock(&m_storeMutex);
     m_store = std::move(next);
@@ -73,6 +74,7 @@ bool CImageEntity::setImage(const cv::Mat& image, int iIndex)
 
 bool CImageEntity::setQImage(const QImage& image, int iIndex)
 {
+    recordCall("setQImage", image.size(), iIndex);
     return setImage(matFromQImage(image), iIndex);
 }
 
@@ -142,6 +144,7 @@ int CImageEntity::getHeight() const
 
 void CImageEntity::setWidth(int iWidth)
 {
+    recordCall("setWidth", iWidth);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iWidth = iWidth;
@@ -149,6 +152,7 @@ void CImageEntity::setWidth(int iWidth)
 
 void CImageEntity::setHeight(int iHeight)
 {
+    recordCall("setHeight", iHeight);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iHeight = iHeight;
@@ -177,6 +181,7 @@ int CImageEntity::getColorSpace() const
 
 void CImageEntity::setColorSpace(int iColorSpace)
 {
+    recordCall("setColorSpace", iColorSpace);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iColorSpace = iColorSpace;

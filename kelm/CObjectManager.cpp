@@ -99,6 +99,7 @@ int CObjectManager::loadProject(const QString& sPath, int iFlags)
 
 bool CObjectManager::parse(const QString& sText, QString& sError)
 {
+    const CBaseObject::SUnrecorded loading;
     const QStringList lines = sText.split(QLatin1Char('\n'));
     for (int iLine = 0; iLine < lines.size(); ++iLine) {
         const QString sLine = withoutComment(lines[iLine]).trimmed();

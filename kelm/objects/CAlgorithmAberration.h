@@ -18,8 +18,16 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmAberration"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setRedValue(int iValue) { m_iRed = qBound(-100, iValue, 100); }
-    void setBlueValue(int iValue) { m_iBlue = qBound(-100, iValue, 100); }
+    void setRedValue(int iValue)
+    {
+        recordCall("setRedValue", iValue);
+        m_iRed = qBound(-100, iValue, 100);
+    }
+    void setBlueValue(int iValue)
+    {
+        recordCall("setBlueValue", iValue);
+        m_iBlue = qBound(-100, iValue, 100);
+    }
     int getRedValue() const { return m_iRed; }
     int getBlueValue() const { return m_iBlue; }
 

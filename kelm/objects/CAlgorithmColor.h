@@ -18,8 +18,16 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmColor"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setTempValue(int iTemp) { m_iTemp = iTemp; }
-    void setTintValue(int iTint) { m_iTint = iTint; }
+    void setTempValue(int iTemp)
+    {
+        recordCall("setTempValue", iTemp);
+        m_iTemp = iTemp;
+    }
+    void setTintValue(int iTint)
+    {
+        recordCall("setTintValue", iTint);
+        m_iTint = iTint;
+    }
     int getTempValue() const { return m_iTemp; }
     int getTintValue() const { return m_iTint; }
 

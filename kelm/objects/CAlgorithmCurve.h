@@ -19,7 +19,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmCurve"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setCurveValue(const QPolygon& points) { m_points = points; }
+    void setCurveValue(const QPolygon& points)
+    {
+        recordCall("setCurveValue", points);
+        m_points = points;
+    }
     QPolygon getCurveValue() const { return m_points; }
 
     void addTo(SAdjustOps& ops) const override;

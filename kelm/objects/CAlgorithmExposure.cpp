@@ -21,6 +21,7 @@ bool CAlgorithmExposure::setProperty(const QString& sKey, const QString& sValue,
 
 void CAlgorithmExposure::setExposureValue(int iValue)
 {
+    recordCall("setExposureValue", iValue);
     m_iValue = qBound(-100, iValue, 100);
 }
 

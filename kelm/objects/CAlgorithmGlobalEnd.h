@@ -15,7 +15,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmGlobalEnd"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setIsSavethread(bool bSave) { m_bSaveThread = bSave; }
+    void setIsSavethread(bool bSave)
+    {
+        recordCall("setIsSavethread", bSave);
+        m_bSaveThread = bSave;
+    }
     bool isSavethread() const { return m_bSaveThread; }
     bool endsChain() const override { return m_bSaveThread; }
 

@@ -34,11 +34,23 @@ public:
 
     static QStringList layoutNames();
 
-    void setImageID(int iId) { m_iImageId = iId; }
+    void setImageID(int iId)
+    {
+        recordCall("setImageID", iId);
+        m_iImageId = iId;
+    }
     int getImageID() const { return m_iImageId; }
-    void setSpliceName(const QString& sName) { m_sSplice = sName; }
+    void setSpliceName(const QString& sName)
+    {
+        recordCall("setSpliceName", sName);
+        m_sSplice = sName;
+    }
     QString getSpliceName() const { return m_sSplice; }
-    void setQMap(const QMap<QString, QString>& params) { m_params = params; }
+    void setQMap(const QMap<QString, QString>& params)
+    {
+        recordCall("setQMap", params);
+        m_params = params;
+    }
     QMap<QString, QString> getQMap() const { return m_params; }
     void setWorkEntity(CImageEntity* pEntity) { m_pWork = pEntity; }
 

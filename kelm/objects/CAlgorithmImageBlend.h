@@ -18,7 +18,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmImageBlend"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setValue(int iValue) { m_iValue = qBound(-1, iValue, 100); }
+    void setValue(int iValue)
+    {
+        recordCall("setValue", iValue);
+        m_iValue = qBound(-1, iValue, 100);
+    }
     int getValue() const { return m_iValue; }
     void setBlendEntity(CImageEntity* pEntity) { m_pBlend = pEntity; }
 

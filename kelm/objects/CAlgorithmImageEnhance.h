@@ -17,7 +17,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmImageEnhance"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setValue(int iValue) { m_iValue = qBound(-1, iValue, 100); }
+    void setValue(int iValue)
+    {
+        recordCall("setValue", iValue);
+        m_iValue = qBound(-1, iValue, 100);
+    }
     int getValue() const { return m_iValue; }
 
     static cv::Mat apply(const cv::Mat& bgr, int iValue);

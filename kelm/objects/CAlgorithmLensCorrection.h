@@ -16,8 +16,16 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmLensCorrection"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setAmountValue(int iValue) { m_iAmount = qBound(-100, iValue, 100); }
-    void setMidpointValue(int iValue) { m_iMidpoint = qBound(0, iValue, 100); }
+    void setAmountValue(int iValue)
+    {
+        recordCall("setAmountValue", iValue);
+        m_iAmount = qBound(-100, iValue, 100);
+    }
+    void setMidpointValue(int iValue)
+    {
+        recordCall("setMidpointValue", iValue);
+        m_iMidpoint = qBound(0, iValue, 100);
+    }
     int getAmountValue() const { return m_iAmount; }
     int getMidpointValue() const { return m_iMidpoint; }
 

@@ -17,8 +17,16 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmLightDark"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setDarkValue(int iValue) { m_iDark = qBound(-100, iValue, 100); }
-    void setLightValue(int iValue) { m_iLight = qBound(-100, iValue, 100); }
+    void setDarkValue(int iValue)
+    {
+        recordCall("setDarkValue", iValue);
+        m_iDark = qBound(-100, iValue, 100);
+    }
+    void setLightValue(int iValue)
+    {
+        recordCall("setLightValue", iValue);
+        m_iLight = qBound(-100, iValue, 100);
+    }
     int getDarkValue() const { return m_iDark; }
     int getLightValue() const { return m_iLight; }
 

@@ -34,9 +34,21 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmMerge"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setAlignment(bool bAlign) { m_options.bAlign = bAlign; }
-    void setAntiGhost(bool bAntiGhost) { m_options.bAntiGhost = bAntiGhost; }
-    void setIsSaveHDR(bool bHDR) { m_options.bHDR = bHDR; }
+    void setAlignment(bool bAlign)
+    {
+        recordCall("setAlignment", bAlign);
+        m_options.bAlign = bAlign;
+    }
+    void setAntiGhost(bool bAntiGhost)
+    {
+        recordCall("setAntiGhost", bAntiGhost);
+        m_options.bAntiGhost = bAntiGhost;
+    }
+    void setIsSaveHDR(bool bHDR)
+    {
+        recordCall("setIsSaveHDR", bHDR);
+        m_options.bHDR = bHDR;
+    }
     bool getAlignment() const { return m_options.bAlign; }
     bool getAntiGhost() const { return m_options.bAntiGhost; }
     bool isSaveHDR() const { return m_options.bHDR; }

@@ -17,9 +17,21 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmSmoothAndSharp"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setAmountValue(int iValue) { m_iAmount = qBound(-100, iValue, 100); }
-    void setRadiusValue(double dValue) { m_dRadius = qBound(0.0, dValue, 100.0); }
-    void setThresholdValue(int iValue) { m_iThreshold = qBound(0, iValue, 255); }
+    void setAmountValue(int iValue)
+    {
+        recordCall("setAmountValue", iValue);
+        m_iAmount = qBound(-100, iValue, 100);
+    }
+    void setRadiusValue(double dValue)
+    {
+        recordCall("setRadiusValue", dValue);
+        m_dRadius = qBound(0.0, dValue, 100.0);
+    }
+    void setThresholdValue(int iValue)
+    {
+        recordCall("setThresholdValue", iValue);
+        m_iThreshold = qBound(0, iValue, 255);
+    }
     int getAmountValue() const { return m_iAmount; }
     double getRadiusValue() const { return m_dRadius; }
     int getThresholdValue() const { return m_iThreshold; }

@@ -41,14 +41,42 @@ public:
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
     // The file the picture came from; failures name it.
-    void setSourceFileName(const QString& sPath) { m_sSourceFile = sPath; }
+    void setSourceFileName(const QString& sPath)
+    {
+        recordCall("setSourceFileName", sPath);
+        m_sSourceFile = sPath;
+    }
     QString getSourceFileName() const { return m_sSourceFile; }
-    void setTMOType(int iType) { m_settings.iType = iType; }
-    void setLTBStrengthValue(int iValue) { m_settings.iLTBStrength = qBound(0, iValue, 100); }
-    void setLTBLocalLightingValue(int iValue) { m_settings.iLTBLocalLighting = qBound(0, iValue, 100); }
-    void setLTEStrengthValue(int iValue) { m_settings.iLTEStrength = qBound(0, iValue, 100); }
-    void setLTEFillLightValue(int iValue) { m_settings.iLTEFillLight = qBound(0, iValue, 100); }
-    void setFTCStrengthValue(int iValue) { m_settings.iFTCStrength = qBound(0, iValue, 100); }
+    void setTMOType(int iType)
+    {
+        recordCall("setTMOType", iType);
+        m_settings.iType = iType;
+    }
+    void setLTBStrengthValue(int iValue)
+    {
+        recordCall("setLTBStrengthValue", iValue);
+        m_settings.iLTBStrength = qBound(0, iValue, 100);
+    }
+    void setLTBLocalLightingValue(int iValue)
+    {
+        recordCall("setLTBLocalLightingValue", iValue);
+        m_settings.iLTBLocalLighting = qBound(0, iValue, 100);
+    }
+    void setLTEStrengthValue(int iValue)
+    {
+        recordCall("setLTEStrengthValue", iValue);
+        m_settings.iLTEStrength = qBound(0, iValue, 100);
+    }
+    void setLTEFillLightValue(int iValue)
+    {
+        recordCall("setLTEFillLightValue", iValue);
+        m_settings.iLTEFillLight = qBound(0, iValue, 100);
+    }
+    void setFTCStrengthValue(int iValue)
+    {
+        recordCall("setFTCStrengthValue", iValue);
+        m_settings.iFTCStrength = qBound(0, iValue, 100);
+    }
     const SSettings& getSettings() const { return m_settings; }
 
     // An 8-bit BGR picture of a CV_8UC3 or CV_32FC3 picture; the input itself when it is 8-bit

@@ -16,8 +16,16 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmWhiteBlackPoint"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setWhiteValue(int iValue) { m_iWhite = qBound(-100, iValue, 100); }
-    void setBlackValue(int iValue) { m_iBlack = qBound(-100, iValue, 100); }
+    void setWhiteValue(int iValue)
+    {
+        recordCall("setWhiteValue", iValue);
+        m_iWhite = qBound(-100, iValue, 100);
+    }
+    void setBlackValue(int iValue)
+    {
+        recordCall("setBlackValue", iValue);
+        m_iBlack = qBound(-100, iValue, 100);
+    }
     int getWhiteValue() const { return m_iWhite; }
     int getBlackValue() const { return m_iBlack; }
 

@@ -32,6 +32,7 @@ bool CImageImporter::setProperty(const QString& sKey, const QString& sValue, QSt
 
 void CImageImporter::setSourceImagePath(const QString& sPath)
 {
+    recordCall("setSourceImagePath", sPath);
     m_sPath = sPath;
     m_bArmed = true;
     m_bCancel.store(false);

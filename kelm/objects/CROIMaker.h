@@ -18,10 +18,22 @@ public:
     QString getClassName() const override { return QStringLiteral("CROIMaker"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void needSetRoI(bool bNeed) { m_bNeed = bNeed; }
+    void needSetRoI(bool bNeed)
+    {
+        recordCall("needSetRoI", bNeed);
+        m_bNeed = bNeed;
+    }
     bool isRoINeeded() const { return m_bNeed; }
-    void setROI(const QVector4D& roi) { m_roi = roi; }
-    void setROI(double dX, double dY, double dWidth, double dHeight) { m_roi = QVector4D(float(dX), float(dY), float(dWidth), float(dHeight)); }
+    void setROI(const QVector4D& roi)
+    {
+        recordCall("setROI", roi);
+        m_roi = roi;
+    }
+    void setROI(double dX, double dY, double dWidth, double dHeight)
+    {
+        recordCall("setROI", dX, dY, dWidth, dHeight);
+        m_roi = QVector4D(float(dX), float(dY), float(dWidth), float(dHeight));
+    }
     QVector4D getROI() const { return m_roi; }
 
 protected:
