@@ -29,9 +29,9 @@ bool CEffectIcon::setParam(CImageEntity* pSource, CImageEntity* pResult, int iEf
     setLogCmdId(iCmdId);
     shareRequiredEntity(kSource, pSource);
     shareRequiredEntity(kResult, pResult);
-    changeObject<CAlgorithmGlobalEffect>(kEffect, [&](CAlgorithmGlobalEffect& o) { o.setIndex(iEffect); });
-    changeObject<CAlgorithmGlobalVignet>(QStringLiteral("AlgorithmGlobal_Vignet#0"), [&](CAlgorithmGlobalVignet& o) { o.setIndex(iVignet); });
-    changeObject<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame#0"), [&](CAlgorithmGlobalFrame& o) { o.setIndex(iFrame); });
+    changeNamed<CAlgorithmGlobalEffect>(kEffect, [&](CAlgorithmGlobalEffect& o) { o.setIndex(iEffect); });
+    changeNamed<CAlgorithmGlobalVignet>(QStringLiteral("AlgorithmGlobal_Vignet#0"), [&](CAlgorithmGlobalVignet& o) { o.setIndex(iVignet); });
+    changeNamed<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame#0"), [&](CAlgorithmGlobalFrame& o) { o.setIndex(iFrame); });
     return true;
 }
 

@@ -91,7 +91,7 @@ protected:
     // Changes the named object between its setEnabled(false) and setEnabled(true); a missing
     // one is skipped (and logged).
     template <class T, class F>
-    void changeObject(const QString& sName, F&& change)
+    void changeNamed(const QString& sName, F&& change)
     {
         if (T* pObject = requireObject<T>(sName)) {
             pObject->setEnabled(false);

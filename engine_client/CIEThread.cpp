@@ -27,7 +27,7 @@ bool CIEThread::setParam(CImageEntity* pInput, CImageEntity* pOutput, int iValue
     setLogCmdId(iCmdId);
     shareRequiredEntity(kInput, pInput);
     shareRequiredEntity(kOutput, pOutput);
-    changeObject<CAlgorithmImageEnhance>(kEnhance, [&](CAlgorithmImageEnhance& o) { o.setValue(iValue); });
+    changeNamed<CAlgorithmImageEnhance>(kEnhance, [&](CAlgorithmImageEnhance& o) { o.setValue(iValue); });
     return true;
 }
 

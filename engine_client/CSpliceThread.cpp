@@ -36,11 +36,11 @@ bool CSpliceThread::setParam(CImageEntity* pOutput, const QString& sSpliceName, 
             pSource->setQImage(pImage->convertToFormat(QImage::Format_RGB888), 0);
     }
     shareRequiredEntity(kOutput, pOutput);
-    changeObject<CROIMaker>(kRoiMaker, [&](CROIMaker& o) {
+    changeNamed<CROIMaker>(kRoiMaker, [&](CROIMaker& o) {
         if (iImageId != 0) {
             o.needSetRoI(true);
             o.setROI(roi);
-            changeObject<CImageEntity>(QStringLiteral("WorkImageEntity"), [&](CImageEntity& work) {
+            changeNamed<CImageEntity>(QStringLiteral("WorkImageEntity"), [&](CImageEntity& work) {
                 work.setWidth(iWorkWidth);
                 work.setHeight(iWorkHeight);
             });
@@ -48,7 +48,7 @@ bool CSpliceThread::setParam(CImageEntity* pOutput, const QString& sSpliceName, 
             o.needSetRoI(false);
         }
     });
-    changeObject<CAlgorithmGlobalSplice>(kSplice, [&](CAlgorithmGlobalSplice& o) {
+    changeNamed<CAlgorithmGlobalSplice>(kSplice, [&](CAlgorithmGlobalSplice& o) {
         o.setImageID(iImageId);
         o.setSpliceName(sSpliceName);
         o.setQMap(pParams ? *pParams : QMap<QString, QString>());

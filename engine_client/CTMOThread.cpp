@@ -35,12 +35,12 @@ bool CTMOThread::setParam(CImageEntity* pSource, CImageEntity* pMerge, CImageEnt
     shareRequiredEntity(kMerge, pMerge);
     shareRequiredEntity(kSource, pSource);
     shareRequiredEntity(kOutput, pOutput);
-    changeObject<CAlgorithmMerge>(kMergeObject, [&](CAlgorithmMerge& o) {
+    changeNamed<CAlgorithmMerge>(kMergeObject, [&](CAlgorithmMerge& o) {
         o.setAlignment(bAlignment);
         o.setAntiGhost(bAntiGhost);
     });
     // Not in pipeline-id order: type, the three strengths, then local lighting and fill light.
-    changeObject<CAlgorithmToneMapping>(QStringLiteral("AlgorithmToneMapping"), [&](CAlgorithmToneMapping& o) {
+    changeNamed<CAlgorithmToneMapping>(QStringLiteral("AlgorithmToneMapping"), [&](CAlgorithmToneMapping& o) {
         o.setTMOType(m_toneValues[0]);
         o.setLTBStrengthValue(m_toneValues[1]);
         o.setLTEStrengthValue(m_toneValues[3]);
