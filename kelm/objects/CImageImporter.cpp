@@ -53,7 +53,8 @@ int CImageImporter::process(QString& sMsg)
         options.iFitWidth = m_iTargetWidth;
         options.iFitHeight = m_iTargetHeight;
         options.bFastReduce = true;
-    } else if (m_bAdjustTargetSize) {
+    } else if (m_bAdjustTargetSize && !m_bLoadFullTag) {
+        // The load-full tag (the saves' re-import) reads the picture at its own size.
         options.iFitWidth = m_iScreenWidth;
         options.iFitHeight = m_iScreenHeight;
     }

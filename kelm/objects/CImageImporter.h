@@ -11,8 +11,8 @@ namespace Kelm {
 
 // Reads a picture file into the pipeline ("ImageImporter", "ImageImporterIcon").
 // Full mode (read preview off): the picture, reduced to fit the screen size when the
-// adjust-target-size flag is on, goes to the input entity (when one is wired) and to the
-// output entity. Icon mode (read preview on): a thumbnail that fits the target size, from an
+// adjust-target-size flag is on and the load-full tag off, goes to the input entity (when one
+// is wired) and to the output entity. Icon mode (read preview on): a thumbnail that fits the target size, from an
 // embedded preview or a reduced decode where the format offers one, goes to the output
 // entity. Both report the file's own (upright) size. Failures give a negative code of
 // EDecodeCode (ImageDecoder.h) and a message that says what is wrong with the file.

@@ -193,6 +193,7 @@ private slots:
         QTest::newRow("merge of one picture") << "CAlgorithmMerge" << "alignment=true antighost=true";
         QTest::newRow("no region") << "CROIMaker" << "";
         QTest::newRow("end") << "CAlgorithmGlobalEnd" << "savethread=true";
+        QTest::newRow("colour never set (a zero block)") << "CAlgorithmColor" << "temp=0 tint=0";
     }
 
     void identityAtNeutralValues()
