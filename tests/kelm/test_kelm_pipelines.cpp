@@ -75,6 +75,8 @@ class TestKelmPipelines : public QObject
 
 private slots:
     void objectsOfEveryPipeline();
+    void jobPipelinesHoldWhatTheirJobsName_data();
+    void jobPipelinesHoldWhatTheirJobsName();
     void importFillsBothEntities();
     void layerPipelineRenders();
     void shiftPipelineRotatesLast();
@@ -107,6 +109,32 @@ void TestKelmPipelines::objectsOfEveryPipeline()
     QVERIFY(shift.find<CAlgorithmGlobalFrame>("AlgorithmGlobal_Frame"));
     QVERIFY(shift.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift"));
     QVERIFY(shift.find<CRotate>("Rotate"));
+}
+
+void TestKelmPipelines::jobPipelinesHoldWhatTheirJobsName_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("objects");
+    QTest::newRow("effect icon") << "effect.cfg"
+                                 << QStringList { "SourceImageEntity#0", "ResultImageEntity#0", "AlgorithmGlobal_Effect#0",
+                                                  "AlgorithmGlobal_Vignet#0", "AlgorithmGlobal_Frame#0" };
+    QTest::newRow("image enhance") << "ie.cfg" << QStringList { "InputImageEntity", "OutputImageEntity", "Algorithm_ImageEnhance" };
+    QTest::newRow("tone-mapping merge") << "tmo.cfg"
+                                        << QStringList { "SourceImageEntity", "MergeResultImageEntity", "OutputImageEntity",
+                                                         "AlgorithmMerge", "AlgorithmToneMapping" };
+    QTest::newRow("splice") << "splice.cfg"
+                            << QStringList { "SourceImageEntity", "OutputImageEntity", "WorkImageEntity", "ROIMaker",
+                                             "AlgorithmGlobal_Splice" };
+}
+
+void TestKelmPipelines::jobPipelinesHoldWhatTheirJobsName()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, objects);
+    CInstance instance(config);
+    QVERIFY(instance.loaded());
+    for (const QString& sName : objects)
+        QVERIFY2(instance.find<CBaseObject>(sName.toUtf8().constData()), qPrintable(sName));
 }
 
 void TestKelmPipelines::importFillsBothEntities()
