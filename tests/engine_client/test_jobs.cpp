@@ -16,7 +16,9 @@
 #include "kelm/objects/Radiance.h"
 #include "tests/engine_client/TestSupport.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,16 +62,26 @@ private:
     fennictest::CRecorder<QString> m_calls;
 };
 
-// Runs a job to its report; gives the code (or -999 without a report) and the message.
+// Runs a job to its report, taken on this thread as the client takes it (queued); gives the
+// code (or -999 without a report) and the message.
 int runToReport(CEngineJob& job, QString* pMsg = nullptr)
 {
-    QSignalSpy report(&job, qOverload<int, const QString&, int>(&CEngineWorker::finished));
+    int iCode = -999;
+    QEventLoop loop;
+    QObject::connect(&job, qOverload<int, const QString&, int>(&CEngineWorker::finished), &loop,
+                     [&](int iResult, const QString& sMsg, int) {
+                         iCode = iResult;
+                         // A deep copy: the shared one's last reference may be dropped by
+                         // the worker, out of the thread sanitizer's sight inside Qt.
+                         if (pMsg)
+                             *pMsg = QString(sMsg.constData(), sMsg.size());
+                         loop.quit();
+                     },
+                     Qt::QueuedConnection);
+    QTimer::singleShot(kJobTimeout, &loop, &QEventLoop::quit);
     job.start();
-    if (!report.wait(kJobTimeout))
-        return -999;
-    if (pMsg)
-        *pMsg = report.first().value(1).toString();
-    return report.first().value(0).toInt();
+    loop.exec();
+    return iCode;
 }
 
 cv::Mat photo(int iWidth, int iHeight)
