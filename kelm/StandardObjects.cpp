@@ -6,6 +6,7 @@
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "kelm/objects/CAlgorithmSave.h"
 #include "kelm/objects/CImageImporter.h"
 #include "kelm/objects/CRotate.h"
 // The adjustments, merging, tone mapping, regions and splicing of the saves and jobs.
@@ -48,6 +49,7 @@ void registerStandardObjects(CObjectFactory& factory)
     add<CAlgorithmGlobalFrame>(factory, "CAlgorithmGlobalFrame");
     add<CRotate>(factory, "CRotate");
     add<CAlgorithmGlobalShift>(factory, "CAlgorithmGlobalShift");
+    add<CAlgorithmSave>(factory, "CAlgorithmSave");
     add<CAlgorithmToneMapping>(factory, "CAlgorithmToneMapping");
     add<CAlgorithmMerge>(factory, "CAlgorithmMerge");
     add<CAlgorithmImageEnhance>(factory, "CAlgorithmImageEnhance");

@@ -5,8 +5,7 @@
 // merge then tone mapping). "first" is the first run (it builds the size's layers).
 // Usage: bench_adjust [part of the names to run]
 
-#include "bench/BenchPicture.h"
-#include "bench/BenchTiming.h"
+#include "bench/BenchSupport.h"
 #include "kelm/objects/CAlgorithmAberration.h"
 #include "kelm/objects/CAlgorithmCurve.h"
 #include "kelm/objects/CAlgorithmExposure.h"
@@ -34,7 +33,7 @@ namespace {
 int g_iOver = 0;
 QString g_sOnly; // a part of the names to run (the first argument), or all
 
-void report(const char* pName, const Bench::STiming& t, double dTarget)
+void report(const char* pName, const bench::STiming& t, double dTarget)
 {
     const bool bOk = t.ratio() <= dTarget;
     g_iOver += bOk ? 0 : 1;
@@ -45,7 +44,7 @@ void run(const char* pName, const cv::Mat& picture, double dTarget, const std::f
 {
     if (!QString::fromUtf8(pName).contains(g_sOnly, Qt::CaseInsensitive))
         return;
-    report(pName, Bench::measure(iRuns, picture, [&] { f(picture); }), dTarget);
+    report(pName, bench::byTurns(iRuns, picture, [&] { f(picture); }), dTarget);
 }
 
 // An adjustment of the fused group (exposure, white and black point, curve) alone.
@@ -81,7 +80,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     g_sOnly = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const cv::Mat picture = Bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
+    const cv::Mat picture = bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
     if (picture.empty())
         return 1;
     std::printf("picture 2000 x 900, %d threads; times in ms, ratios to the blur of the same run\n\n", cv::getNumThreads());

@@ -4,8 +4,7 @@
 // most 5 times it. "first" is the first run at this size (it builds the size's textures),
 // "median" the median of the runs after it.
 
-#include "bench/BenchPicture.h"
-#include "bench/BenchTiming.h"
+#include "bench/BenchSupport.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
@@ -23,16 +22,14 @@
 #include <functional>
 
 using namespace Kelm;
-
-using Bench::measure;
-using Bench::STiming;
+using bench::STiming;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     // 2000 x 900: the sample enlarged to cover it, middle cut out.
-    const cv::Mat picture = Bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
+    const cv::Mat picture = bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
     if (picture.empty())
         return 1;
 
@@ -53,7 +50,7 @@ int main(int argc, char** argv)
     dynamic_cast<CAlgorithmGlobalValue*>(pManager->findObject(QStringLiteral("AlgorithmGlobal_Saturation")))->setValue(30);
     CBaseObject* pBegin = pManager->findObject(QStringLiteral("AlgorithmGlobalBegin"));
     int iTurn = 0;
-    const STiming layer = measure(41, picture, [&] {
+    const STiming layer = bench::byTurns(41, picture, [&] {
         pBrightness->setEnabled(false);
         pBrightness->setValue(20 + (iTurn++ % 2));
         pBrightness->setEnabled(true);
@@ -68,7 +65,7 @@ int main(int argc, char** argv)
     int iOver = 0;
     double dWorst = 0;
     auto run = [&](const char* pKind, const Looks::SLookInfo& info, const std::function<cv::Mat(const cv::Mat&)>& look) {
-        const STiming t = measure(iRuns, picture, [&] { look(picture); });
+        const STiming t = bench::byTurns(iRuns, picture, [&] { look(picture); });
         const double dRef = t.dBlur;
         const double dRatio = t.dMedian / dRef;
         dWorst = std::max(dWorst, dRatio);
