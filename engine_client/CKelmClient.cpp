@@ -8,6 +8,7 @@
 #include "engine_client/CEffectIcon.h"
 #include "engine_client/CIEThread.h"
 #include "engine_client/CImportThread.h"
+#include "engine_client/CSaveThread.h"
 #include "engine_client/CShiftProcessThread.h"
 #include "engine_client/CShiftSaveThread.h"
 #include "engine_client/CSpliceThread.h"
@@ -57,6 +58,7 @@ struct SWorkerSlots
     SSlot<CShiftProcessThread> shift;
     SSlot<CApetureSaveThread> apetureSave;
     SSlot<CShiftSaveThread> shiftSave;
+    SSlot<CSaveThread> fullSave;
     SSlot<CTMOThread> toneMapping;
     SSlot<CIEThread> imageEnhance;
     SSlot<CEffectIcon> effectIcon;
@@ -124,7 +126,7 @@ CKelmClient::~CKelmClient()
     // keeps (jobs of overwritten slots), in creation order. Each stops and is waited for;
     // none outlives the engine instance whose entities it shares.
     const quint64 named[] = { g_slots.import.iSerial, g_slots.toneMapping.iSerial, g_slots.imageEnhance.iSerial,
-                              g_slots.apetureSave.iSerial, g_slots.shiftSave.iSerial, g_slots.apetureOrg.iSerial,
+                              g_slots.fullSave.iSerial, g_slots.apetureSave.iSerial, g_slots.shiftSave.iSerial, g_slots.apetureOrg.iSerial,
                               g_slots.apetureBlur.iSerial, g_slots.shift.iSerial, g_slots.icon.iSerial,
                               g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial, g_slots.effectIcon.iSerial,
                               g_slots.splice.iSerial };
@@ -436,7 +438,7 @@ bool CKelmClient::isAlbumIconLoading()
 
 bool CKelmClient::isSaving()
 {
-    return g_slots.apetureSave.pWorker != nullptr || g_slots.shiftSave.pWorker != nullptr;
+    return g_slots.apetureSave.pWorker != nullptr || g_slots.shiftSave.pWorker != nullptr || g_slots.fullSave.pWorker != nullptr;
 }
 
 void CKelmClient::cancelImport()
@@ -470,19 +472,11 @@ void CKelmClient::saveImage(const QString& sSavePath, const int* pParams, const 
                             int iQuality, bool bTif16, int iCmdId, int iUnused, const QVector4D& roi, bool bCropped,
                             bool bReimport, bool bAlignment, bool bAntiGhost)
 {
-    Q_UNUSED(sSavePath);
-    Q_UNUSED(pParams);
-    Q_UNUSED(curve);
-    Q_UNUSED(iColorSpace);
-    Q_UNUSED(iQuality);
-    Q_UNUSED(bTif16);
-    Q_UNUSED(iCmdId);
     Q_UNUSED(iUnused);
-    Q_UNUSED(roi);
-    Q_UNUSED(bCropped);
-    Q_UNUSED(bReimport);
-    Q_UNUSED(bAlignment);
-    Q_UNUSED(bAntiGhost);
+    auto pJob = std::make_unique<CSaveThread>(this);
+    pJob->setParam(sSavePath, m_sImagePath, entity(kSource), entity(kMergeResult), pParams, curve, roi, bCropped, iColorSpace,
+                   iQuality, bTif16, iCmdId, bReimport, bAlignment, bAntiGhost);
+    occupy(g_slots.fullSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 // ---- post-process pipeline and client-kept values ----
@@ -727,6 +721,9 @@ void CKelmClient::routeReport(quint64 iSerial, int iCode, const QString& sMsg, i
         CImageEntity* pResult = entity(QStringLiteral("ApetureBlurResultImageEntity"));
         QImage image = pResult ? pResult->getQImage(0) : QImage();
         emit updateApetureBlurImg(iCmdId, image);
+    } else if (g_slots.fullSave.holds(iSerial)) {
+        retire(g_slots.fullSave.take());
+        emit saveOK(iCmdId, iCode >= 0);
     } else if (g_slots.effectIcon.holds(iSerial)) {
         retire(g_slots.effectIcon.take());
         CImageEntity* pIcon = entity(QStringLiteral("EffectImageEntity"));

@@ -98,7 +98,7 @@ public:
     static bool isEffectIconLoading();
     static bool isHDRIconLoading();
     static bool isAlbumIconLoading();
-    // True while a save runs (from saveApetureImage or saveShiftImage until its answer).
+    // True while a save runs (from saveApetureImage, saveShiftImage or saveImage until its answer).
     static bool isSaving();
     // Asks the running main import to stop; it still reports (with a negative code).
     static void cancelImport();
@@ -117,7 +117,11 @@ public:
     // and message.
     void saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
                         int iPreviewWidth, int iPreviewHeight, int iCmdId);
-    // The full-parameter save; its job does not exist yet, so this does nothing.
+    // The full-parameter save (CSaveThread) of the client's picture: the block's every
+    // adjustment, from the client's pictures or the source file imported again (bReimport),
+    // written by the save step with the quality, colour space and 16-bit TIFF choice. A save path
+    // ending in ".hdr" or ".exr" (as written) writes the merged radiance. Everything is copied
+    // at once. Answer: saveOK with true when the job's code is 0 or more.
     void saveImage(const QString& sSavePath, const int* pParams, const QPolygon& curve, int iColorSpace,
                    int iQuality, bool bTif16, int iCmdId, int iUnused, const QVector4D& roi, bool bCropped,
                    bool bReimport, bool bAlignment, bool bAntiGhost);

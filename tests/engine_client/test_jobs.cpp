@@ -14,11 +14,9 @@
 #include "kelm/CObjectManager.h"
 #include "kelm/ImageConvert.h"
 #include "kelm/objects/Radiance.h"
-#include "tests/engine_client/TestSupport.h"
+#include "tests/engine_client/JobTestSupport.h"
 
-#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,67 +28,12 @@ using namespace Kelm;
 
 namespace {
 
-constexpr int kJobTimeout = 120000;
+using fennictest::CCalls;
+using fennictest::kJobTimeout;
+using fennictest::runToReport;
 
-// The calls the engine records while alive.
-class CCalls
-{
-public:
-    CCalls()
-    {
-        CBaseObject::setCallRecorder([this](const QString& sCall) { m_calls.add(sCall); });
-    }
-    ~CCalls() { CBaseObject::setCallRecorder(nullptr); }
-    QStringList list()
-    {
-        QStringList l;
-        for (const QString& s : m_calls.items())
-            l << s;
-        return l;
-    }
-    // The calls on the named objects only.
-    QStringList on(const QStringList& objects)
-    {
-        QStringList l;
-        for (const QString& s : list())
-            if (objects.contains(s.section(QLatin1Char('.'), 0, 0)))
-                l << s;
-        return l;
-    }
+cv::Mat photo(int iWidth, int iHeight) { return fennictest::samplePhoto(iWidth, iHeight); }
 
-private:
-    fennictest::CRecorder<QString> m_calls;
-};
-
-// Runs a job to its report, taken on this thread as the client takes it (queued); gives the
-// code (or -999 without a report) and the message.
-int runToReport(CEngineJob& job, QString* pMsg = nullptr)
-{
-    int iCode = -999;
-    QEventLoop loop;
-    QObject::connect(&job, qOverload<int, const QString&, int>(&CEngineWorker::finished), &loop,
-                     [&](int iResult, const QString& sMsg, int) {
-                         iCode = iResult;
-                         // A deep copy: the shared one's last reference may be dropped by
-                         // the worker, out of the thread sanitizer's sight inside Qt.
-                         if (pMsg)
-                             *pMsg = QString(sMsg.constData(), sMsg.size());
-                         loop.quit();
-                     },
-                     Qt::QueuedConnection);
-    QTimer::singleShot(kJobTimeout, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return iCode;
-}
-
-cv::Mat photo(int iWidth, int iHeight)
-{
-    const cv::Mat image = matFromQImage(QImage(QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(QStringLiteral("coffee.png"))));
-    cv::Mat out;
-    cv::resize(image, out, cv::Size(iWidth, iHeight), 0, 0, cv::INTER_AREA);
-    return out;
-}
 
 // Three exposures two stops apart of the photo as a scene whose light falls by eight stops.
 std::vector<cv::Mat> bracket()

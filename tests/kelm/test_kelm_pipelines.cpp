@@ -137,6 +137,16 @@ void TestKelmPipelines::jobPipelinesHoldWhatTheirJobsName_data()
     QTest::newRow("tone-mapping merge") << "tmo.cfg"
                                         << QStringList { "SourceImageEntity", "MergeResultImageEntity", "OutputImageEntity",
                                                          "AlgorithmMerge", "AlgorithmToneMapping" };
+    QTest::newRow("full-parameter save") << "save.cfg"
+                                         << QStringList { "ImageImporter", "SourceImageEntity", "MergeResultImageEntity", "OutputImageEntity",
+                                                          "WorkingImageEntity", "AlgorithmMerge", "AlgorithmToneMapping",
+                                                          "Algorithm_ImageEnhance", "AlgorithmImage_Blend", "AlgorithmGlobal_Brightness",
+                                                          "AlgorithmGlobal_Contrast", "AlgorithmGlobal_Saturation", "AlgorithmGlobal_Exposure",
+                                                          "AlgorithmColor", "AlgorithmGlobal_LightDark", "Algorithm_Aberration",
+                                                          "Algorithm_LensCorrection", "AlgorithmGlobal_WhiteBlackPoint", "AlgorithmGlobal_Curve",
+                                                          "Algorithm_SmoonthSharp", "Algorithm_Noise", "Rotate", "AlgorithmGlobalEnd",
+                                                          "AlgorithmGlobal_Effect", "AlgorithmGlobal_Frame", "AlgorithmGlobal_Vignet",
+                                                          "ROIMaker", "AlgorithmGlobal_Shift", "Algorithm_Save" };
     QTest::newRow("splice") << "splice.cfg"
                             << QStringList { "SourceImageEntity", "OutputImageEntity", "WorkImageEntity", "ROIMaker",
                                              "AlgorithmGlobal_Splice" };
