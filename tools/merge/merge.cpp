@@ -1,10 +1,13 @@
 // Merges bracketed exposures of one scene into one picture with the tone-mapping merge job
-// ("tmo.cfg"), exactly as the engine client runs it, and writes the result.
+// ("tmo.cfg"), exactly as the engine client runs it, and writes the result with the engine's
+// writer. An output ending in ".hdr" or ".exr" gets the merged radiance instead (as the
+// full-parameter save writes it).
 
 #include "engine_client/CTMOThread.h"
 #include "kelm/CImageEntity.h"
-#include "kelm/ImageConvert.h"
+#include "kelm/objects/CAlgorithmMerge.h"
 #include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/ImageWriter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,7 +24,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Merges bracketed exposures (any order) into one picture."));
+    parser.setApplicationDescription(QStringLiteral("Merges bracketed exposures (any order) into one picture (JPEG, PNG, BMP, TIFF), "
+                                                    "or their radiance (.hdr, .exr)."));
     parser.addHelpOption();
     QCommandLineOption alignOption(QStringLiteral("align"), QStringLiteral("Shift the exposures onto the middle one."));
     QCommandLineOption ghostOption(QStringLiteral("antighost"), QStringLiteral("Show what moved between the exposures once."));
@@ -52,6 +56,22 @@ int main(int argc, char** argv)
         }
         source.addImage(decoded.image);
     }
+    if (sOut.endsWith(QLatin1String(".hdr")) || sOut.endsWith(QLatin1String(".exr"))) {
+        std::vector<cv::Mat> exposures;
+        for (int i = 0; i < source.getImageCount(); ++i)
+            exposures.push_back(source.getImage(i));
+        CAlgorithmMerge::SOptions options;
+        options.bAlign = parser.isSet(alignOption);
+        options.bAntiGhost = parser.isSet(ghostOption);
+        options.bHDR = true;
+        QString sMsg;
+        if (writeImageFile(CAlgorithmMerge::merge(exposures, options), sOut, sMsg) < 0) {
+            std::fprintf(stderr, "%s\n", qPrintable(sMsg));
+            return 1;
+        }
+        std::printf("%s: the radiance of %d exposures\n", qPrintable(sOut), int(files.size()));
+        return 0;
+    }
     int tone[8] = { 0, 58, 45, 42, 0, 58, 0, -1 };
     const QStringList values = parser.value(toneOption).split(QLatin1Char(','));
     for (int i = 0; i < 6 && i < values.size(); ++i)
@@ -73,8 +93,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the merge failed: %s\n", qPrintable(sMsg));
         return 1;
     }
-    if (!qimageFromMat(output.getImage(0)).save(sOut)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(sOut));
+    if (writeImageFile(output.getImage(0), sOut, sMsg) < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(sMsg));
         return 1;
     }
     std::printf("%s: %d exposures merged\n", qPrintable(sOut), int(files.size()));
