@@ -54,9 +54,11 @@ int CImageImporter::process(QString& sMsg)
         options.iFitHeight = m_iTargetHeight;
         options.bFastReduce = true;
     } else if (m_bAdjustTargetSize && !m_bLoadFullTag) {
-        // The load-full tag (the saves' re-import) reads the picture at its own size.
+        // The screen picture: a JPEG is decoded at the smallest reduced scale that covers it.
+        // The load-full tag (the saves' re-import) reads the picture at its own size instead.
         options.iFitWidth = m_iScreenWidth;
         options.iFitHeight = m_iScreenHeight;
+        options.bFastReduce = true;
     }
     const SDecodeResult result = decodeImageFile(m_sPath, options);
     if (result.iCode < 0) {
