@@ -485,6 +485,24 @@ private slots:
             QVERIFY(pTile->image() != marker);
     }
 
+    // An effect-icon request goes to the client's effect-icon job with the effect's id in the
+    // current range, and its answer reaches the tile of that effect.
+    void effectThumbnailRequests()
+    {
+        SOpened o;
+        CMainWindow& w = o.w();
+        w.onSwitchEffect(EffectCatalogue::CategoryLomo);
+        QSignalSpy answered(g_kelmClient, &Kelm::CKelmClient::updateEffectIcon);
+        w.m_effectIconQueue << 18;
+        w.effctTimerLoop();
+        QVERIFY(w.m_effectIconQueue.isEmpty());
+        QVERIFY(answered.wait(20000));
+        QCOMPARE(answered.first().at(0).toInt(), w.m_iCmdIdBase + 11);
+        const QImage answer = answered.first().at(1).value<QImage>();
+        QCOMPARE(tileWithId(w, 18)->image(), answered.first().at(2).toInt() >= 0 ? answer : QImage());
+        QTRY_VERIFY(!Kelm::CKelmClient::isEffectIconLoading());
+    }
+
     // A press on a picture tile imports into fresh layer pipelines: they get the panel's
     // adjustments and the kept effect choice, as a save of that picture would apply them.
     void picturePressKeepsPanelAndLookInStep()
