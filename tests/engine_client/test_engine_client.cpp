@@ -3,6 +3,7 @@
 // shift pipelines, and shutting down with busy workers.
 
 #include "engine_client/CApetureProcessThread.h"
+#include "engine_client/CImportThread.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/CShiftProcessThread.h"
 #include "engine_client/PipelineTypes.h"
@@ -326,6 +327,28 @@ private slots:
         // the new thread is recognised
         CKelmClient::setApetureOrgImage(sampleMat("coffee.png"));
         QTRY_COMPARE(m_pAnswers->count("org", -1), 1);
+    }
+
+    // A replaced pipeline thread and a job that has reported are freed at once, not kept
+    // until later; the job is gone by the time its answer is emitted.
+    void retiredWorkersAreFreedAtOnce()
+    {
+        QStringList gone;
+        connect(CKelmClient::apetureThread(true), &QObject::destroyed, [&] { gone << "org"; });
+        connect(CKelmClient::shiftThread(), &QObject::destroyed, [&] { gone << "shift"; });
+        QVERIFY(CKelmClient::setApeturePipeline(PID_BRIGHTNESS, 20, true, 5, false));
+        m_pClient->startApetureThreads();
+        QCOMPARE(gone, QStringList { "org" });
+        m_pClient->loadIcon(sample("chelsea.png"), 500, 500, 7, 0);
+        const QList<CImportThread*> jobs = m_pClient->findChildren<CImportThread*>();
+        QCOMPARE(jobs.size(), 1);
+        connect(jobs[0], &QObject::destroyed, [&] { gone << "icon"; });
+        connect(m_pClient.get(), &CKelmClient::updateIcon, [&] { gone << "answer"; });
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAnswers->count("icon", 7), 1, kJobTimeout);
+        QCOMPARE(gone, (QStringList { "org", "icon", "answer" }));
+        QVERIFY(m_pClient->findChildren<CImportThread*>().isEmpty());
+        m_pClient->resetImageEntities();
+        QCOMPARE(gone.last(), QStringLiteral("shift"));
     }
 
     void layerPipelines()
