@@ -1,0 +1,256 @@
+// The fast-adjust view on a 2000 x 900 preview with the real engine client and shift pipeline.
+// First a two-second drag of the tilt-shift circle at 125 pointer moves a second: how often the
+// view repaints, how many renders the pipeline runs, how many sends became its single pending
+// command, and the longest the user-interface thread was away. Then the time from a release to
+// the repainted preview, beside one cv::GaussianBlur (sigma 3) of the same picture, by turns.
+
+#include "common/IMainWindow.h"
+#include "engine_client/CKelmClient.h"
+#include "res/umbrix/FennicResources.h"
+#include "views/CBasicWidget.h"
+#include "views/ShiftPipeline.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class BenchMainWindow : public IMainWindow
+{
+public:
+    void setZoomSliderValue(double) override {}
+    void setUndoEnabled(bool) override {}
+    void setRedoEnabled(bool) override {}
+    void setImageModified(bool) override {}
+    void showBottomWidget(bool) override {}
+    void onSwitchEffect(int) override {}
+    void resetEffect() override {}
+    void clearCurrentEffect() override {}
+    int getEffectCategory() const override { return 1; }
+    int tiltShiftStrength() const override { return 70; }
+};
+
+// The engine client's shift pipeline, counting what happens to the sends.
+class CountingPipeline : public IShiftPipeline
+{
+public:
+    bool setShiftPipeline(int pid, int iValue, int iCmdId, bool bSkipIfBusy) override
+    {
+        return count(Kelm::CKelmClient::setShiftPipeline(pid, iValue, iCmdId, bSkipIfBusy));
+    }
+    bool setShiftPipeline(int pid, const QVector<int>& values, int iCmdId, bool bSkipIfBusy) override
+    {
+        return count(Kelm::CKelmClient::setShiftPipeline(pid, values, iCmdId, bSkipIfBusy));
+    }
+    int iSent = 0;
+    int iPending = 0;
+
+private:
+    bool count(bool bQueued)
+    {
+        ++iSent;
+        if (!bQueued)
+            ++iPending;
+        return bQueued;
+    }
+};
+
+// Records when the view paints.
+class PaintClock : public QObject
+{
+public:
+    QElapsedTimer clock;
+    std::vector<qint64> paints;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            paints.push_back(clock.nsecsElapsed());
+        return false;
+    }
+};
+
+void sendMouse(QWidget& w, QEvent::Type type, const QPointF& p, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, p, w.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+// Runs the event loop until iMs pass without a preview.
+void settle(Kelm::CKelmClient& client, int iMs)
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    const QMetaObject::Connection c =
+        QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, [&] { quiet.restart(); });
+    while (quiet.elapsed() < iMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(c);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    fennicInitResources();
+
+    Kelm::CKelmClient client;
+    g_kelmClient = &client;
+    BenchMainWindow window;
+    CountingPipeline pipeline;
+    useShiftPipeline(&pipeline);
+    CBasicWidget view(nullptr, &window);
+    view.resize(1600, 900);
+    view.show();
+    PaintClock paints;
+    paints.clock.start();
+    view.installEventFilter(&paints);
+
+    // A photo of exactly the preview size, imported as the main window asks for it.
+    QTemporaryDir dir;
+    const QString sPhoto = dir.filePath(QStringLiteral("wide.png"));
+    if (!QImage(QStringLiteral(FENNIC_SAMPLES_DIR "/rocket.jpg"))
+             .scaled(2000, 900, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(sPhoto)) {
+        std::fprintf(stderr, "cannot write the test photo\n");
+        return 1;
+    }
+    view.newPicture();
+    client.loadImage(sPhoto, false, false, -1, 0, 0, 1, 2000, 900, false);
+    {
+        QEventLoop loop;
+        QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (view.image().isNull()) {
+        std::fprintf(stderr, "no preview of the sample photo\n");
+        return 1;
+    }
+    const QImage shown = view.image();
+    std::printf("preview %d x %d shown at zoom %.3f\n", shown.width(), shown.height(), view.scale());
+    view.showCircleTiltShift(true);
+    settle(client, 300);
+    const QPointF centre = QPointF(view.imageOrigin()) + QPointF(view.overlays().circleCentre()) * view.scale();
+
+    // A drag: the circle's centre carried round a loop for two seconds.
+    int iRenders = 0;
+    QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, [&] { ++iRenders; });
+    sendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    const std::size_t iFirstPaint = paints.paints.size();
+    const int iSentBefore = pipeline.iSent;
+    const int iPendingBefore = pipeline.iPending;
+    iRenders = 0;
+    QElapsedTimer dragClock;
+    dragClock.start();
+    qint64 iLastTick = 0;
+    qint64 iLongestGap = 0;
+    int iMoves = 0;
+    QTimer mover;
+    mover.setTimerType(Qt::PreciseTimer);
+    QEventLoop dragLoop;
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        const qint64 iNow = dragClock.elapsed();
+        iLongestGap = std::max(iLongestGap, iNow - iLastTick);
+        iLastTick = iNow;
+        if (iNow >= 2000) {
+            mover.stop();
+            dragLoop.quit();
+            return;
+        }
+        const double a = iNow / 2000.0 * 2 * M_PI;
+        sendMouse(view, QEvent::MouseMove, centre + QPointF(150 * std::cos(a) - 150, 100 * std::sin(a)),
+                  Qt::LeftButton);
+        ++iMoves;
+    });
+    mover.start(8);
+    dragLoop.exec();
+    const double dSeconds = dragClock.elapsed() / 1000.0;
+    const std::size_t iPaints = paints.paints.size() - iFirstPaint;
+    sendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    settle(client, 300);
+
+    std::printf("drag of %.1f s: %d moves (%.0f/s), %zu repaints (%.0f/s, target >= 60), %d renders (%.1f/s),\n"
+                "  %d sends of which %d became the pending command, longest wait between moves %lld ms\n",
+                dSeconds, iMoves, iMoves / dSeconds, iPaints, iPaints / dSeconds, iRenders, iRenders / dSeconds,
+                pipeline.iSent - iSentBefore, pipeline.iPending - iPendingBefore, static_cast<long long>(iLongestGap));
+
+    // A release: the committed circle is sent unskippably; the clock runs to the first repaint
+    // after its preview arrived.
+    cv::Mat picture(shown.height(), shown.width(), CV_8UC4, const_cast<uchar*>(shown.constBits()),
+                    size_t(shown.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(picture, bgr, cv::COLOR_BGRA2BGR);
+    cv::Mat blurred;
+    std::vector<double> releaseMs, blurMs;
+    const int iRuns = 15;
+    for (int i = 0; i < iRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        cv::GaussianBlur(bgr, blurred, cv::Size(0, 0), 3.0);
+        blurMs.push_back(t.nsecsElapsed() / 1e6);
+
+        const QPointF from = QPointF(view.imageOrigin()) + QPointF(view.overlays().circleCentre()) * view.scale();
+        sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseMove, from + QPointF(i % 2 ? -40 : 40, 10), Qt::LeftButton);
+        settle(client, 150);
+        qint64 iPreviewAt = -1;
+        const QMetaObject::Connection c = QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, [&] {
+            if (iPreviewAt < 0)
+                iPreviewAt = paints.clock.nsecsElapsed();
+        });
+        const qint64 iStart = paints.clock.nsecsElapsed();
+        sendMouse(view, QEvent::MouseButtonRelease, from + QPointF(i % 2 ? -40 : 40, 10), Qt::NoButton);
+        qint64 iDone = -1;
+        QElapsedTimer limit;
+        limit.start();
+        while (iDone < 0 && limit.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (iPreviewAt < 0)
+                continue;
+            for (qint64 iPaint : paints.paints)
+                if (iPaint > iPreviewAt) {
+                    iDone = iPaint;
+                    break;
+                }
+        }
+        QObject::disconnect(c);
+        if (iDone < 0) {
+            std::fprintf(stderr, "no preview after a release\n");
+            return 1;
+        }
+        releaseMs.push_back((iDone - iStart) / 1e6);
+    }
+    const double dBlur = median(blurMs);
+    const double dRelease = median(releaseMs);
+    std::printf("release to repainted preview, medians of %d by turns:\n", iRuns);
+    std::printf("  cv::GaussianBlur sigma 3 (reference)  %7.2f ms\n", dBlur);
+    std::printf("  release -> repainted preview         %7.2f ms   %.2f x reference\n", dRelease, dRelease / dBlur);
+    useShiftPipeline(nullptr);
+    g_kelmClient = nullptr;
+    return 0;
+}
