@@ -52,6 +52,10 @@ const char* const kOpenFilter =
 
 const char* const kImages = ":/res/umbrix/Images/";
 
+// Pending action of the save question asked before the selective-colour page reloads the
+// canvas (after the rows 0 to 10 of the save question's table).
+constexpr int kActionReloadCanvas = 11;
+
 QIcon imageIcon(const char* pRelative)
 {
     return QIcon(QLatin1String(kImages) + QLatin1String(pRelative));
@@ -557,6 +561,64 @@ void CMainWindow::showBasicView(bool bShow)
     showBottomWidget(false);
 }
 
+void CMainWindow::showCircleTiltShift(bool bOn)
+{
+    m_pBasicViewWidget->showCircleTiltShift(bOn);
+}
+
+void CMainWindow::showLineTiltShift(bool bOn)
+{
+    m_pBasicViewWidget->showLineTiltShift(bOn);
+}
+
+void CMainWindow::setTiltShiftStrength(int iStrength)
+{
+    m_pBasicViewWidget->setTiltShiftStrength(iStrength);
+}
+
+void CMainWindow::setTiltShiftAngle(int iAngle)
+{
+    m_pBasicViewWidget->setTiltShiftAngle(iAngle);
+}
+
+void CMainWindow::setShiftStyle(int iStyle)
+{
+    m_pBasicViewWidget->setShiftStyle(iStyle);
+}
+
+void CMainWindow::hideTiltShift()
+{
+    m_pBasicViewWidget->resetEffects();
+}
+
+int CMainWindow::tiltShiftStrength() const
+{
+    return m_pFastAdjustWidget ? m_pFastAdjustWidget->tiltShiftStrength() : 0;
+}
+
+void CMainWindow::resetTiltShiftButtons()
+{
+    m_pFastAdjustWidget->uncheckTiltShiftButtons();
+}
+
+void CMainWindow::refreshFastAdjust()
+{
+    m_pFastAdjustWidget->refresh();
+}
+
+IMainWindow::ECanvasReload CMainWindow::confirmCanvasReload()
+{
+    if (!m_bImageModified || !m_pColorBlotraViewWidget->history().canUndo())
+        return ECanvasReload::Now;
+    m_bCanvasReloaded = false;
+    askToSave(nullptr, kActionReloadCanvas);
+    // "No" has reloaded already; "Yes" started a save whose answer reloads; anything else
+    // (the question or the save dialog cancelled) keeps the page.
+    if (m_bCanvasReloaded || (m_bSaving && !m_bNoPendingAction))
+        return ECanvasReload::Later;
+    return ECanvasReload::Cancelled;
+}
+
 void CMainWindow::clearCurrentEffect()
 {
     m_iEffectId = 0;
@@ -794,8 +856,8 @@ bool CMainWindow::onsaveFileAs()
                                        bColorOnTop, -1);
     } else {
         m_pBasicViewWidget->startSaveWaiting();
-        // The tilt-shift slots stay zero until the view has its overlays.
         SSaveParams params;
+        m_pBasicViewWidget->getSaveParams(params.data());
         params[PID_EFFECT] = m_iEffectId;
         params[PID_FRAME] = m_iFrameId;
         params[PID_ROTATE] = m_pBasicViewWidget->rotation();
@@ -921,6 +983,10 @@ void CMainWindow::runPendingAction(QObject* pSender, int iAction)
         break;
     case 9:
         m_pAdjustmentWidget->setCurrentIndex(1);
+        break;
+    case kActionReloadCanvas:
+        m_bCanvasReloaded = true;
+        m_pAdjustmentWidget->reloadSelectiveColourPage();
         break;
     case 2: // refresh, open a folder, next and previous picture, splice: their operations
     case 3: // come with the list operations; nothing asks the question for them
@@ -1068,6 +1134,10 @@ void CMainWindow::startImport()
     m_tool.pRedo->setEnabled(false);
     m_bUndoEnabled = false;
     m_bRedoEnabled = false;
+    // Every new picture comes unturned: the fast-adjust view's angle and the window's go back
+    // (nothing is sent; the shift pipeline is made anew for the import).
+    m_pBasicViewWidget->newPicture();
+    m_iRotation = 0;
     disableControls(0);
     m_pBasicViewWidget->startWaiting();
     m_bBusy = true;
@@ -1132,6 +1202,9 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
         enableControls(m_iNavState);
         m_bBusy = false;
         m_pAdjustmentWidget->setEnabled(true);
+        // The no-picture state disabled both panels; a picture that came by a drop (not
+        // through the open flow's reset) must be editable too.
+        m_pAdjustmentWidget->setPanelsEnabled(true);
         closeIfWaitingForImport();
         return;
     }
