@@ -10,14 +10,13 @@
 #include "selective_colour/LatestImageWriter.h"
 #include "selective_colour/LayerImaging.h"
 #include "selective_colour/LayerPipelines.h"
+#include "selective_colour/Logging.h"
 
 #include <QAction>
-#include <QDebug>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 #include <QTimer>
-#include <QTransform>
 #include <QUndoStack>
 
 #include <opencv2/imgproc.hpp>
@@ -31,21 +30,6 @@ namespace {
 constexpr QRgb kSelected = 0xff010101u;   // (1,1,1,255)
 constexpr QRgb kUnselected = 0xff000000u; // (0,0,0,255)
 constexpr int kGraphCutSide = 1024;
-
-// The same angle as an exact quarter turn in 0..359, which Qt turns without growing the picture.
-int quarterTurn(int iDegrees)
-{
-    return ((iDegrees % 360) + 360) % 360;
-}
-
-QImage turned(const QImage& image, int iDegrees)
-{
-    if (image.isNull() || quarterTurn(iDegrees) == 0)
-        return image;
-    QTransform t;
-    t.rotate(quarterTurn(iDegrees));
-    return image.transformed(t, Qt::FastTransformation);
-}
 
 QImage newSeedMask(const QSize& size)
 {
@@ -276,11 +260,11 @@ void CColorBlotraViewWidget::applyEffect(int iEffect, int iFrame)
 bool CColorBlotraViewWidget::acceptRender(const QImage& img, const char* sWhich) const
 {
     if (m_grayLayer.isNull()) {
-        qWarning("%s render ignored: the canvas has no picture", sWhich);
+        qCWarning(lcSelectiveColour, "%s render ignored: the canvas has no picture", sWhich);
         return false;
     }
     if (img.isNull() || img.size() != m_grayLayer.size()) {
-        qWarning("%s render ignored: %dx%d does not match the layers' %dx%d", sWhich, img.width(), img.height(),
+        qCWarning(lcSelectiveColour, "%s render ignored: %dx%d does not match the layers' %dx%d", sWhich, img.width(), img.height(),
                  m_grayLayer.width(), m_grayLayer.height());
         return false;
     }
@@ -488,12 +472,11 @@ void CColorBlotraViewWidget::zoomFit()
 void CColorBlotraViewWidget::rotate(int iAngle)
 {
     m_iRotation += iAngle;
-    // Exact quarter turns: an angle such as 450 is not one for Qt and grows the picture.
-    const int turn = quarterTurn(360 - iAngle);
+    // Counter-clockwise on screen, as the save turns the picture by the rotation total.
     for (QImage* layer : {&m_colorLayer, &m_grayLayer, &m_grayBase, &m_redLayer, &m_redBase, &m_seedMask,
                           &m_colorOnTopRed, &m_colorOnTopColor, &m_colorBase, &m_graySource,
                           &m_colorOnTopColorSource, &m_colorOnTopGray, &m_colorOnTopRedSource, &m_displayImage})
-        *layer = turned(*layer, turn);
+        *layer = turnedImage(*layer, iAngle);
     updateOffset();
     if (!m_colorLayer.isNull()) {
         sendOrgImage(m_bShowRed ? m_redBase : m_colorBase);
@@ -803,12 +786,12 @@ void CColorBlotraViewWidget::restoreEntry(int i)
     if (m_grayLayer.isNull() || i < 0 || i >= m_history.size())
         return;
     const CStrokeHistory::SEntry& e = m_history.entry(i);
-    // Layers turn by (360 - angle) per rotate(angle), so this brings the snapshot up to date.
-    const int turn = e.iRotation - m_iRotation;
-    const QImage grey = turned(e.grey, turn).scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio,
+    // Layers turn counter-clockwise by the angle of every rotate(angle) since the snapshot.
+    const int turn = m_iRotation - e.iRotation;
+    const QImage grey = turnedImage(e.grey, turn).scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio,
                                                     Qt::SmoothTransformation);
     takeAlpha(m_grayLayer, grey);
-    QImage mask = turned(e.mask, turn)
+    QImage mask = turnedImage(e.mask, turn)
                       .scaled(m_grayLayer.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_ARGB32);
     // Smooth scaling leaves 0 or 1 in the blue byte; keep the mask to its two pixel values.
@@ -878,7 +861,7 @@ void CColorBlotraViewWidget::autoSegment(const cv::Mat& pColor, cv::Mat& pMask)
     cv::resize(pColor, smallColor, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);
     cv::resize(pMask, smallMask, cv::Size(w2, h2), 0, 0, cv::INTER_LINEAR);
     const int M = graphCutSelect(smallColor, smallMask);
-    qDebug() << "graph cut feather maximum" << double(M);
+    qCDebug(lcSelectiveColour) << "graph cut feather maximum" << double(M);
     if (M == 0)
         return;
     cv::resize(smallMask, pMask, pMask.size(), 0, 0, cv::INTER_LINEAR);

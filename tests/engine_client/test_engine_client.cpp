@@ -6,12 +6,14 @@
 #include "engine_client/CImportThread.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/CShiftProcessThread.h"
+#include "engine_client/LayerSettings.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CLog.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/ImageConvert.h"
+#include "kelm/KelmApi.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
@@ -378,6 +380,45 @@ private slots:
         QCOMPARE(engineObject<CAlgorithmGlobalEffect>(CKelmClient::apetureThread(false), "AlgorithmGlobal_Effect")->getIndex(), 12);
         QCOMPARE(engineObject<CAlgorithmGlobalFrame>(CKelmClient::apetureThread(false), "AlgorithmGlobal_Frame")->getIndex(), 3);
         QCOMPARE(engineObject<CAlgorithmGlobalEffect>(CKelmClient::apetureThread(true), "AlgorithmGlobal_Effect")->getIndex(), 0);
+    }
+
+    // A block's layer settings reach the objects of a layer pipeline, each switched on again
+    // after its change; a pipeline without adjustments takes the look alone.
+    void layerSettingsFromABlock()
+    {
+        SSaveParams block;
+        block[PID_EFFECT] = 12;
+        block[PID_FRAME] = 3;
+        block[PID_BRIGHTNESS] = 20;
+        block[PID_CONTRAST] = -10;
+        block[PID_SATURATION] = 5;
+        block[PID_ROTATE] = 90; // not a layer setting
+        for (const bool bWithEffect : { true, false }) {
+            BasePtr pBase(Kelm_CreateBase(QStringLiteral("apetureprocess.cfg"), {}, QStringLiteral("Kelm.dmp")));
+            CObjectManager* pManager = pBase->getObjectManager();
+            QCOMPARE(pManager->loadProject(pBase->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString(), 0), 1);
+            const SLayerObjects objects = SLayerObjects::find(pManager);
+            QVERIFY(objects.pEffect && objects.pFrame && objects.pBrightness && objects.pContrast && objects.pSaturation && objects.pColor);
+            objects.pContrast->setEnabled(false);
+            objects.pColor->setTempValue(7000);
+            applyLayerSettings(objects, SLayerSettings::fromBlock(block, bWithEffect));
+            QCOMPARE(objects.pEffect->getIndex(), bWithEffect ? 12 : 0);
+            QCOMPARE(objects.pEffect->getEffecttype(), 1); // as the pipeline file set it
+            QCOMPARE(objects.pFrame->getIndex(), 3);
+            QCOMPARE(objects.pBrightness->getValue(), 20);
+            QCOMPARE(objects.pContrast->getValue(), -10);
+            QVERIFY(objects.pContrast->isEnabled());
+            QCOMPARE(objects.pSaturation->getValue(), 5);
+            QCOMPARE(objects.pColor->getTempValue(), int(CAlgorithmColor::kNeutralTemp));
+            QCOMPARE(objects.pColor->getTintValue(), int(CAlgorithmColor::kNeutralTint));
+        }
+        BasePtr pShift(Kelm_CreateBase(QStringLiteral("shiftprocess.cfg"), {}, QStringLiteral("Kelm.dmp")));
+        pShift->getObjectManager()->loadProject(pShift->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString(), 0);
+        const SLayerObjects look = SLayerObjects::find(pShift->getObjectManager());
+        QVERIFY(look.pEffect && look.pFrame && !look.pBrightness && !look.pColor);
+        applyLayerSettings(look, SLayerSettings::fromBlock(block, true));
+        QCOMPARE(look.pEffect->getIndex(), 12);
+        QCOMPARE(look.pFrame->getIndex(), 3);
     }
 
     void layerPipelineRefusals_data()
