@@ -1,5 +1,6 @@
 #include "engine_client/CApetureSaveThread.h"
 
+#include "common/FileFormats.h"
 #include "engine_client/LayerSettings.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/PixelBasics.h"
@@ -36,18 +37,16 @@ struct SBitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
 
-// The format the save path's suffix names, compared in lower case.
+// The format the save path's suffix names.
 FREE_IMAGE_FORMAT formatOfPath(const QString& sPath)
 {
-    const QString s = sPath.toLower();
-    if (s.endsWith(QLatin1String(".jpg")) || s.endsWith(QLatin1String(".jpeg")))
-        return FIF_JPEG;
-    if (s.endsWith(QLatin1String(".bmp")))
-        return FIF_BMP;
-    if (s.endsWith(QLatin1String(".png")))
-        return FIF_PNG;
-    if (s.endsWith(QLatin1String(".tif")) || s.endsWith(QLatin1String("tiff")))
-        return FIF_TIFF;
+    switch (FileFormats::saveFormatOf(sPath)) {
+    case FileFormats::SaveJpeg: return FIF_JPEG;
+    case FileFormats::SaveBmp: return FIF_BMP;
+    case FileFormats::SavePng: return FIF_PNG;
+    case FileFormats::SaveTiff: return FIF_TIFF;
+    case FileFormats::SaveNone: break;
+    }
     return FIF_UNKNOWN;
 }
 

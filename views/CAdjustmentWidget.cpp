@@ -23,12 +23,6 @@ CAdjustmentWidget::CAdjustmentWidget(QWidget* pParent, IMainWindow* pMainWindow,
     specialAdjustLayout->addWidget(m_pColorBlotra);
 }
 
-CAdjustmentWidget::~CAdjustmentWidget()
-{
-    delete m_pFastAdjustWidget;
-    delete m_pColorBlotra;
-}
-
 void CAdjustmentWidget::reset()
 {
     m_pColorBlotra->resetToDefaults();
@@ -89,10 +83,10 @@ void CAdjustmentWidget::reloadSelectiveColourPage()
 
 void CAdjustmentWidget::onCurrentChanged(int iIndex)
 {
-    if (iIndex == 0) {
+    if (iIndex == PageFastAdjust) {
         m_pFastAdjustWidget->resetAll();
         m_pMainWindow->showBasicView(true);
-    } else if (iIndex == 1) {
+    } else if (iIndex == PageSelectiveColour) {
         // The reload drops the canvas's strokes: unsaved ones are asked about first.
         switch (m_pMainWindow->confirmCanvasReload()) {
         case IMainWindow::ECanvasReload::Cancelled: {

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "common/ViewGeometry.h"
+#include "common/WaitOverlay.h"
 #include "views/CTiltShiftOverlays.h"
 
 #include <QCursor>
 #include <QImage>
-#include <QPointF>
 #include <QSize>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
 
 class IMainWindow;
-class QTimer;
 
 // The picture view of the fast-adjust mode: the latest render of the shift pipeline,
 // fitted, zoomed and panned, with the wait animation while engine work is pending and the
@@ -66,15 +66,12 @@ public:
     const CTiltShiftOverlays& overlays() const { return m_overlays; }
 
     QImage image() const { return m_image; }
-    QSize viewSize() const { return m_viewSize; }
-    double scale() const { return m_dScale; }
-    QPoint imageOrigin() const { return QPoint(m_iLeft, m_iTop); }
-    QPointF imageCenter() const { return m_center; }
+    QSize viewSize() const { return m_view.viewSize(); }
+    double scale() const { return m_view.scale(); }
+    QPoint imageOrigin() const { return m_view.origin(); }
+    QPointF imageCenter() const { return m_view.centre(); }
     QSize overlayFrame() const override { return m_frame; }
     int waitMessageCode() const { return m_iWaitCode; }
-    int waitFrameIndex() const { return m_iWaitIndex; }
-    // The text under the wait animation for a wait-message code; empty when the code has none.
-    static QString waitText(int iCode);
 
 signals:
     // The paths of the accepted picture files of a drop.
@@ -105,12 +102,11 @@ protected:
 
 private:
     // ITiltShiftView
-    QPointF pictureOrigin() const override { return QPointF(m_iLeft, m_iTop); }
-    double zoom() const override { return m_dScale; }
+    QPointF pictureOrigin() const override { return QPointF(m_view.origin()); }
+    double zoom() const override { return m_view.scale(); }
     void startOverlayWait() override;
     void repaintView() override { update(); }
 
-    void placeImage();
     void drawWaitScreen(QPainter& painter, const QString& sText, int iPointSize);
     // The scaled picture's rectangle in the view; bStrict leaves its edges out.
     bool onPicture(const QPointF& viewPos, bool bStrict) const;
@@ -118,21 +114,15 @@ private:
 
     IMainWindow* m_pMainWindow;
     QImage m_image;
-    int m_iWaitIndex = 0;
-    QVector<QImage> m_waitFrames;
-    QImage m_progressBar;
-    QTimer* m_pWaitTimer = nullptr;
-    QTimer* m_pSaveTimer = nullptr;
-    QSize m_viewSize;
+    // The wait and save animations (frames, bar, timers).
+    WaitOverlay m_wait;
+    // Size, zoom, centre point and origin of the shown picture.
+    ViewGeometry m_view;
     bool m_bRefit = false;
     // No wait screen until the engine names what it is doing.
     int m_iWaitCode = -1;
     // The overlays' frame: the shown preview's size.
     QSize m_frame;
-    double m_dScale = 1.0;
-    QPointF m_center;
-    int m_iLeft = 0;
-    int m_iTop = 0;
     int m_iDragX = 0;
     int m_iDragY = 0;
     QPoint m_pressPos;

@@ -144,11 +144,11 @@ private slots:
         f.view.startWaiting();
         f.view.onWaitInfo(-1, 4, QStringLiteral("noise"));
         QCOMPARE(f.view.waitMessageCode(), 4);
-        QCOMPARE(CBasicWidget::waitText(4), QStringLiteral("Noise reducing ..."));
+        QCOMPARE(WaitOverlay::text(4), QStringLiteral("Noise reducing ..."));
         QVERIFY(f.view.grab().toImage() != plain);
         // A code without a text takes the whole wait screen away.
         f.view.onWaitInfo(-1, 12, QString());
-        QVERIFY(CBasicWidget::waitText(12).isEmpty());
+        QVERIFY(WaitOverlay::text(12).isEmpty());
         QCOMPARE(f.view.grab().toImage(), plain);
         // The next preview ends the animation.
         f.view.onUpdateImage(1, previewOf(QSize(1200, 800)));
