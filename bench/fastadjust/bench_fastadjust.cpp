@@ -4,7 +4,7 @@
 // command, and the longest the user-interface thread was away. Then the time from a release to
 // the repainted preview, beside one cv::GaussianBlur (sigma 3) of the same picture, by turns.
 
-#include "common/IMainWindow.h"
+#include "bench/NullMainWindow.h"
 #include "engine_client/CKelmClient.h"
 #include "res/umbrix/FennicResources.h"
 #include "views/CBasicWidget.h"
@@ -27,18 +27,10 @@
 
 namespace {
 
-class BenchMainWindow : public IMainWindow
+// The panel's strength as the view reads it back; everything else is dropped.
+class BenchMainWindow : public NullMainWindow
 {
 public:
-    void setZoomSliderValue(double) override {}
-    void setUndoEnabled(bool) override {}
-    void setRedoEnabled(bool) override {}
-    void setImageModified(bool) override {}
-    void showBottomWidget(bool) override {}
-    void onSwitchEffect(int) override {}
-    void resetEffect() override {}
-    void clearCurrentEffect() override {}
-    int getEffectCategory() const override { return 1; }
     int tiltShiftStrength() const override { return 70; }
 };
 

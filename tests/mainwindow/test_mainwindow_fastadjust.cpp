@@ -32,34 +32,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_files;
 
-    static std::unique_ptr<CMainWindow> makeWindow()
-    {
-        auto pWindow = std::make_unique<CMainWindow>(g_kelmClient->getKelmBase(), QString(), nullptr);
-        pWindow->resize(1200, 800);
-        pWindow->show();
-        return pWindow;
-    }
-
-    static void openPicture(CMainWindow& w, const QString& sPath)
-    {
-        w.openImagePath(sPath);
-        QVERIFY(!waitForImport().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.m_bBusy, 30000);
-    }
-
-    // One colour stroke across the middle of the canvas, with the mouse.
-    static void paint(CMainWindow& w)
-    {
-        CColorBlotraViewWidget* pCanvas = w.m_pColorBlotraViewWidget;
-        const QPoint from = pCanvas->rect().center() - QPoint(30, 0);
-        const QPoint to = from + QPoint(60, 20);
-        QTest::mousePress(pCanvas, Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(pCanvas, from + (to - from) * i / 6);
-        QTest::mouseRelease(pCanvas, Qt::LeftButton, Qt::NoModifier, to);
-        QVERIFY(w.m_pColorBlotraViewWidget->history().canUndo());
-        QVERIFY(w.m_bImageModified);
-    }
+    static std::unique_ptr<CMainWindow> makeWindow() { return makeShownWindow(); }
 
 private slots:
     void initTestCase()
@@ -149,6 +122,7 @@ private slots:
         CMainWindow& w = *pWindow;
         openPicture(w, samplePath(QStringLiteral("chelsea.png")));
         paint(w);
+        QVERIFY(w.m_pColorBlotraViewWidget->history().canUndo());
         // To the fast-adjust page: nothing is lost, nothing is asked.
         w.m_pAdjustmentWidget->setCurrentIndex(0);
         QVERIFY(w.m_pBasicViewWidget->isVisible());

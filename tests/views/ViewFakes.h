@@ -3,6 +3,7 @@
 // a main window whose tilt-shift forwarders reach a real view and read a real panel, as the
 // program's main window does, while every call is logged in order.
 
+#include "tests/common/DropEvents.h"
 #include "tests/selective_colour/ScFakes.h"
 #include "views/CBasicWidget.h"
 #include "views/CFastAdjustWidget.h"
@@ -145,15 +146,3 @@ inline QImage previewOf(const QSize& size)
     return image;
 }
 
-// Drops the URLs onto the widget the way the window system delivers a drop; gives whether the
-// drop was accepted.
-inline bool dropUrls(QWidget* pTarget, const QList<QUrl>& urls)
-{
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &drop);
-    return drop.isAccepted();
-}
