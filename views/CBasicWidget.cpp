@@ -132,6 +132,14 @@ void CBasicWidget::newPicture()
 {
     m_iRotation = 0;
     m_bRefit = true;
+    // The overlays belonged to the old picture's preview, and the new pipeline blurs nothing:
+    // kept, the save would write a blur the preview does not show.
+    if (m_overlays.isActive()) {
+        m_overlays.forget();
+        if (m_pMainWindow)
+            m_pMainWindow->resetTiltShiftButtons();
+    }
+    update();
 }
 
 void CBasicWidget::getSaveParams(int* pBlock) const

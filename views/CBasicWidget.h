@@ -46,8 +46,9 @@ public:
     void setRotation(int iAngle);
     // Takes the overlays off and their blur out of the preview.
     void resetEffects();
-    // A new picture is being imported: it comes unturned, so the view's angle goes back to 0
-    // (nothing is sent; the new pipeline starts unturned) and its first preview is fitted.
+    // A new picture is being imported: it comes unturned and without tilt-shift, so the view's
+    // angle goes back to 0 and its overlays come off (nothing is sent: the new pipeline starts
+    // so), and its first preview is fitted.
     void newPicture();
     // The angle last sent to the shift pipeline.
     int rotation() const override { return m_iRotation; }

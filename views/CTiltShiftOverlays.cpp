@@ -163,6 +163,11 @@ void CTiltShiftOverlays::switchOff()
         send(circleOffShiftVector(), false);
     else if (m_bLine)
         send(lineOffShiftVector(), false);
+    forget();
+}
+
+void CTiltShiftOverlays::forget()
+{
     m_bCircle = false;
     m_bLine = false;
     clearDragFlags();

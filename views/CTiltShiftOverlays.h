@@ -53,6 +53,9 @@ public:
     // the preview first (its off vector), so that the preview does not show a blur the save
     // would no longer write.
     void switchOff();
+    // Both modes off and the kept vector cleared, with nothing sent: for a new picture, whose
+    // pipeline starts without a tilt-shift.
+    void forget();
 
     // The mouse, in view pixels. Each gives the cursor to show.
     TiltShift::SCursor press(const QPointF& viewPos);

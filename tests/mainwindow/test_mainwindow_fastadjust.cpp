@@ -167,8 +167,9 @@ private slots:
         QVERIFY(w.m_bNoPendingAction);
     }
 
-    // A new picture comes unturned from the engine, so the view's angle and the window's go
-    // back with every import: through the open flow and through a strip tile press.
+    // A new picture comes unturned and without tilt-shift from the engine, so the view's angle,
+    // the window's and the overlays go with every import: through the open flow and through a
+    // strip tile press.
     void rotationGoesBackWithANewPicture_data()
     {
         QTest::addColumn<bool>("tile");
@@ -202,6 +203,9 @@ private slots:
         w.m_pAdjustmentWidget->setCurrentIndex(0);
         QSignalSpy previews(g_kelmClient, &Kelm::CKelmClient::updateBasicPreview);
         w.m_pBasicViewWidget->setRotation(90);
+        QTRY_VERIFY_WITH_TIMEOUT(!previews.isEmpty(), 30000);
+        w.m_pFastAdjustWidget->lineTiltShiftPushButton->click();
+        previews.clear();
         w.m_iRotation = 90;
         QTRY_VERIFY_WITH_TIMEOUT(!previews.isEmpty(), 30000);
         QCOMPARE(w.m_pBasicViewWidget->image().size(), QSize(300, 451));
@@ -218,6 +222,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!w.m_bBusy, 30000);
         QCOMPARE(w.m_pBasicViewWidget->rotation(), 0);
         QCOMPARE(w.m_iRotation, 0);
+        // The old picture's line went with it.
+        QVERIFY(!w.m_pBasicViewWidget->overlays().isActive());
+        QVERIFY(!w.m_pFastAdjustWidget->lineTiltShiftPushButton->isChecked());
         // The preview comes unturned and fitted; a circle lands in its middle.
         QCOMPARE(w.m_pBasicViewWidget->image().size(), QSize(600, 400));
         QCOMPARE(w.m_pBasicViewWidget->overlayFrame(), QSize(600, 400));

@@ -116,6 +116,20 @@ private slots:
         QCOMPARE(f.view.scale(), 1.0);
     }
 
+    // The overlays belonged to the old picture: they go with it, and the panel's presets follow.
+    void aNewPictureStartsWithoutOverlays()
+    {
+        Fixture f;
+        f.view.showCircleTiltShift(true);
+        f.pipeline.commands.clear();
+        f.window.log.clear();
+        f.showNewPicture(QSize(900, 600));
+        QVERIFY(f.pipeline.commands.isEmpty());
+        QVERIFY(!f.view.overlays().isActive());
+        QCOMPARE(f.view.overlays().storedVector(), QVector<int>(13, 0));
+        QCOMPARE(f.window.log, QStringList{QStringLiteral("resetTiltShiftButtons")});
+    }
+
     void pan_data()
     {
         QTest::addColumn<QSize>("picture");
