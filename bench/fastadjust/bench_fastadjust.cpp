@@ -191,57 +191,62 @@ int main(int argc, char** argv)
                 dSeconds, iMoves, iMoves / dSeconds, iPaints, iPaints / dSeconds, iRenders, iRenders / dSeconds,
                 pipeline.iSent - iSentBefore, pipeline.iPending - iPendingBefore, static_cast<long long>(iLongestGap));
 
-    // A release: the committed circle is sent unskippably; the clock runs to the first repaint
-    // after its preview arrived.
+    // A release right after a move: the move's geometry is rendering when the committed circle
+    // is sent unskippably (which waits for that render), then the committed one renders. The
+    // clock runs from the release to the first repaint after the last of those previews, for
+    // each blur style, beside one GaussianBlur by turns.
     cv::Mat picture(shown.height(), shown.width(), CV_8UC4, const_cast<uchar*>(shown.constBits()),
                     size_t(shown.bytesPerLine()));
     cv::Mat bgr;
     cv::cvtColor(picture, bgr, cv::COLOR_BGRA2BGR);
     cv::Mat blurred;
-    std::vector<double> releaseMs, blurMs;
-    const int iRuns = 15;
+    std::vector<double> blurMs;
+    std::vector<double> styleMs[12];
+    const int iRuns = 9;
     for (int i = 0; i < iRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        cv::GaussianBlur(bgr, blurred, cv::Size(0, 0), 3.0);
-        blurMs.push_back(t.nsecsElapsed() / 1e6);
+        for (int iStyle = 1; iStyle <= 12; ++iStyle) {
+            QElapsedTimer t;
+            t.start();
+            cv::GaussianBlur(bgr, blurred, cv::Size(0, 0), 3.0);
+            blurMs.push_back(t.nsecsElapsed() / 1e6);
 
-        const QPointF from = QPointF(view.imageOrigin()) + QPointF(view.overlays().circleCentre()) * view.scale();
-        sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        sendMouse(view, QEvent::MouseMove, from + QPointF(i % 2 ? -40 : 40, 10), Qt::LeftButton);
-        settle(client, 150);
-        qint64 iPreviewAt = -1;
-        const QMetaObject::Connection c = QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, [&] {
-            if (iPreviewAt < 0)
-                iPreviewAt = paints.clock.nsecsElapsed();
-        });
-        const qint64 iStart = paints.clock.nsecsElapsed();
-        sendMouse(view, QEvent::MouseButtonRelease, from + QPointF(i % 2 ? -40 : 40, 10), Qt::NoButton);
-        qint64 iDone = -1;
-        QElapsedTimer limit;
-        limit.start();
-        while (iDone < 0 && limit.elapsed() < 10000) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (iPreviewAt < 0)
-                continue;
-            for (qint64 iPaint : paints.paints)
-                if (iPaint > iPreviewAt) {
-                    iDone = iPaint;
-                    break;
-                }
+            view.setShiftStyle(iStyle);
+            settle(client, 100);
+            const QPointF from =
+                QPointF(view.imageOrigin()) + QPointF(view.overlays().circleCentre()) * view.scale();
+            const QPointF to = from + QPointF(i % 2 ? -40 : 40, 10);
+            std::vector<qint64> previews;
+            const QMetaObject::Connection c = QObject::connect(
+                &client, &Kelm::CKelmClient::updateBasicPreview,
+                [&] { previews.push_back(paints.clock.nsecsElapsed()); });
+            sendMouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseMove, to, Qt::LeftButton);
+            const qint64 iStart = paints.clock.nsecsElapsed();
+            sendMouse(view, QEvent::MouseButtonRelease, to, Qt::NoButton);
+            settle(client, 200);
+            QObject::disconnect(c);
+            qint64 iDone = -1;
+            if (!previews.empty()) {
+                for (qint64 iPaint : paints.paints)
+                    if (iPaint > previews.back()) {
+                        iDone = iPaint;
+                        break;
+                    }
+            }
+            if (iDone < 0) {
+                std::fprintf(stderr, "no repainted preview after a release\n");
+                return 1;
+            }
+            styleMs[iStyle - 1].push_back((iDone - iStart) / 1e6);
         }
-        QObject::disconnect(c);
-        if (iDone < 0) {
-            std::fprintf(stderr, "no preview after a release\n");
-            return 1;
-        }
-        releaseMs.push_back((iDone - iStart) / 1e6);
     }
     const double dBlur = median(blurMs);
-    const double dRelease = median(releaseMs);
-    std::printf("release to repainted preview, medians of %d by turns:\n", iRuns);
+    std::printf("release to repainted preview, medians of %d by turns (strength 70, circle):\n", iRuns);
     std::printf("  cv::GaussianBlur sigma 3 (reference)  %7.2f ms\n", dBlur);
-    std::printf("  release -> repainted preview         %7.2f ms   %.2f x reference\n", dRelease, dRelease / dBlur);
+    for (int iStyle = 1; iStyle <= 12; ++iStyle) {
+        const double dMs = median(styleMs[iStyle - 1]);
+        std::printf("  style %2d                             %7.2f ms   %5.2f x reference\n", iStyle, dMs, dMs / dBlur);
+    }
     useShiftPipeline(nullptr);
     g_kelmClient = nullptr;
     return 0;
