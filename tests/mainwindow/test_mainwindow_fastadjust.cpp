@@ -22,6 +22,41 @@ namespace {
 
 const QString kSaved = QStringLiteral("Image is saved successfully!");
 
+// Mean difference of the colour channels of two pictures of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 iSum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            iSum += qAbs(qRed(p[col]) - qRed(q[col])) + qAbs(qGreen(p[col]) - qGreen(q[col]))
+                  + qAbs(qBlue(p[col]) - qBlue(q[col]));
+    }
+    return double(iSum) / (3.0 * x.width() * x.height());
+}
+
+// Fine detail of a picture in a square about a point: the mean step between neighbours.
+double detailAt(const QImage& image, const QPoint& centre, int iHalf = 24)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    qint64 iSum = 0;
+    int iCount = 0;
+    for (int y = centre.y() - iHalf; y < centre.y() + iHalf; ++y) {
+        for (int x = centre.x() - iHalf; x < centre.x() + iHalf; ++x) {
+            if (x < 0 || y < 0 || x + 1 >= grey.width() || y + 1 >= grey.height())
+                continue;
+            const uchar* p = grey.constScanLine(y);
+            const uchar* q = grey.constScanLine(y + 1);
+            iSum += qAbs(p[x] - p[x + 1]) + qAbs(p[x] - q[x]);
+            ++iCount;
+        }
+    }
+    return iCount ? double(iSum) / iCount : 0.0;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -165,6 +200,88 @@ private slots:
         QCOMPARE(w.m_bImageModified, !bChanged);
         QVERIFY(w.isEnabled());
         QVERIFY(w.m_bNoPendingAction);
+    }
+
+    // The preview is sharp where the overlay is drawn, at every angle the view is turned by,
+    // and the file a fast-adjust save writes looks like the preview: the sharp zone in the same
+    // place, the same blur, the same orientation, at the file's full size. The overlay is moved
+    // off the middle first, so that a zone mapped to the wrong place would show.
+    void saveMatchesThePreview_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("circle") << false << 0;
+        QTest::newRow("circle, turned 90") << false << 90;
+        QTest::newRow("band, turned 270") << true << 270;
+        QTest::newRow("band, turned 180") << true << 180;
+    }
+    void saveMatchesThePreview()
+    {
+        QFETCH(bool, line);
+        QFETCH(int, rotation);
+        // Larger than the preview, so that the save scales the geometry up.
+        const QString sSource = m_files.filePath(QStringLiteral("stars.png"));
+        if (!QFile::exists(sSource)) {
+            QVERIFY(QImage(samplePath(QStringLiteral("hubble_deep_field.jpg")))
+                        .scaled(2000, 1744, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .save(sSource));
+        }
+        auto pWindow = makeWindow();
+        CMainWindow& w = *pWindow;
+        openPicture(w, sSource);
+        w.m_pAdjustmentWidget->setCurrentIndex(0);
+        CBasicWidget* pView = w.m_pBasicViewWidget;
+        QSignalSpy previews(g_kelmClient, &Kelm::CKelmClient::updateBasicPreview);
+        auto settle = [&previews] {
+            // Until no render is on its way any more.
+            do {
+                previews.clear();
+            } while (previews.wait(700));
+        };
+        if (rotation != 0) {
+            pView->setRotation(rotation);
+            w.m_iRotation = rotation;
+        }
+        settle();
+        (line ? w.m_pFastAdjustWidget->lineTiltShiftPushButton : w.m_pFastAdjustWidget->circleTiltShiftPushButton2)
+            ->click();
+        // Off the middle: a quarter of the way to the top-left corner.
+        const QPointF from = QPointF(pView->imageOrigin())
+                           + QPointF(pView->overlays().isLineOn() ? pView->overlays().lineCentre()
+                                                                  : pView->overlays().circleCentre())
+                                 * pView->scale();
+        const QPointF to = from - QPointF(pView->image().width(), pView->image().height()) * pView->scale() / 4;
+        QTest::mousePress(pView, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        QTest::mouseMove(pView, to.toPoint());
+        QTest::mouseRelease(pView, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        settle();
+        const QImage preview = pView->image();
+        // The blur is sharp where the overlay is drawn, and blurred at the opposite point.
+        const QPoint zone = pView->overlays().isLineOn() ? pView->overlays().lineCentre()
+                                                         : pView->overlays().circleCentre();
+        const QPoint opposite = QPoint(preview.width(), preview.height()) - zone;
+        const QImage unblurred = QImage(sSource)
+                                     .transformed(QTransform().rotate(360 - rotation))
+                                     .scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(detailAt(preview, zone) > 0.7 * detailAt(unblurred, zone));
+        QVERIFY(detailAt(preview, opposite) < 0.5 * detailAt(unblurred, opposite));
+
+        const QString sSaved = m_files.filePath(QStringLiteral("fast %1 %2.png").arg(line).arg(rotation));
+        ModalScript script;
+        script.then<QFileDialog>([sSaved](QFileDialog* pFiles) { chooseInFileDialog(pFiles, sSaved); });
+        QTest::mouseClick(w.saveBtn, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(script.messages.contains(kSaved), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(script.idle(), 30000);
+
+        const QImage saved(sSaved);
+        const QSize full = rotation % 180 ? QSize(1744, 2000) : QSize(2000, 1744);
+        QCOMPARE(saved.size(), full);
+        const QImage small = saved.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Beside the unblurred picture in the same orientation, so that the comparison can fail.
+        const double dToPreview = meanDifference(small, preview);
+        const double dToPlain = meanDifference(small, unblurred);
+        QVERIFY2(dToPreview * 4 < dToPlain,
+                 qPrintable(QStringLiteral("to the preview %1, to the unblurred picture %2").arg(dToPreview).arg(dToPlain)));
     }
 
     // A new picture comes unturned and without tilt-shift from the engine, so the view's angle,
