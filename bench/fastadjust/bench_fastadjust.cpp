@@ -31,7 +31,8 @@ namespace {
 class BenchMainWindow : public NullMainWindow
 {
 public:
-    int tiltShiftStrength() const override { return 70; }
+    int tiltShiftStrength() const override { return iStrength; }
+    int iStrength = 70;
 };
 
 // The engine client's shift pipeline, counting what happens to the sends.
@@ -149,47 +150,60 @@ int main(int argc, char** argv)
     settle(client, 300);
     const QPointF centre = QPointF(view.imageOrigin()) + QPointF(view.overlays().circleCentre()) * view.scale();
 
-    // A drag: the circle's centre carried round a loop for two seconds.
+    // A drag: the circle's centre carried round a loop for two seconds, at the default strength
+    // and style and at the strongest aperture with the costliest style.
     int iRenders = 0;
     QObject::connect(&client, &Kelm::CKelmClient::updateBasicPreview, [&] { ++iRenders; });
-    sendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
-    const std::size_t iFirstPaint = paints.paints.size();
-    const int iSentBefore = pipeline.iSent;
-    const int iPendingBefore = pipeline.iPending;
-    iRenders = 0;
-    QElapsedTimer dragClock;
-    dragClock.start();
-    qint64 iLastTick = 0;
-    qint64 iLongestGap = 0;
-    int iMoves = 0;
-    QTimer mover;
-    mover.setTimerType(Qt::PreciseTimer);
-    QEventLoop dragLoop;
-    QObject::connect(&mover, &QTimer::timeout, [&] {
-        const qint64 iNow = dragClock.elapsed();
-        iLongestGap = std::max(iLongestGap, iNow - iLastTick);
-        iLastTick = iNow;
-        if (iNow >= 2000) {
-            mover.stop();
-            dragLoop.quit();
-            return;
-        }
-        const double a = iNow / 2000.0 * 2 * M_PI;
-        sendMouse(view, QEvent::MouseMove, centre + QPointF(150 * std::cos(a) - 150, 100 * std::sin(a)),
-                  Qt::LeftButton);
-        ++iMoves;
-    });
-    mover.start(8);
-    dragLoop.exec();
-    const double dSeconds = dragClock.elapsed() / 1000.0;
-    const std::size_t iPaints = paints.paints.size() - iFirstPaint;
-    sendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    auto drag = [&](int iStrength, int iStyle) {
+        window.iStrength = iStrength;
+        view.setShiftStyle(iStyle);
+        settle(client, 300);
+        sendMouse(view, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        const std::size_t iFirstPaint = paints.paints.size();
+        const int iSentBefore = pipeline.iSent;
+        const int iPendingBefore = pipeline.iPending;
+        iRenders = 0;
+        QElapsedTimer dragClock;
+        dragClock.start();
+        qint64 iLastTick = 0;
+        qint64 iLongestGap = 0;
+        int iMoves = 0;
+        QTimer mover;
+        mover.setTimerType(Qt::PreciseTimer);
+        QEventLoop dragLoop;
+        QObject::connect(&mover, &QTimer::timeout, [&] {
+            const qint64 iNow = dragClock.elapsed();
+            iLongestGap = std::max(iLongestGap, iNow - iLastTick);
+            iLastTick = iNow;
+            if (iNow >= 2000) {
+                mover.stop();
+                dragLoop.quit();
+                return;
+            }
+            const double a = iNow / 2000.0 * 2 * M_PI;
+            sendMouse(view, QEvent::MouseMove, centre + QPointF(150 * std::cos(a) - 150, 100 * std::sin(a)),
+                      Qt::LeftButton);
+            ++iMoves;
+        });
+        mover.start(8);
+        dragLoop.exec();
+        const double dSeconds = dragClock.elapsed() / 1000.0;
+        const std::size_t iPaints = paints.paints.size() - iFirstPaint;
+        const int iDragRenders = iRenders;
+        sendMouse(view, QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        settle(client, 300);
+        std::printf("drag of %.1f s at strength %d, style %d: %d moves (%.0f/s), %zu repaints (%.0f/s, target >= 60),\n"
+                    "  %d renders (%.1f/s), %d sends of which %d became the pending command, longest wait between\n"
+                    "  moves %lld ms\n",
+                    dSeconds, iStrength, iStyle, iMoves, iMoves / dSeconds, iPaints, iPaints / dSeconds, iDragRenders,
+                    iDragRenders / dSeconds, pipeline.iSent - iSentBefore, pipeline.iPending - iPendingBefore,
+                    static_cast<long long>(iLongestGap));
+    };
+    drag(70, 1);
+    drag(100, 2);
+    window.iStrength = 70;
+    view.setShiftStyle(1);
     settle(client, 300);
-
-    std::printf("drag of %.1f s: %d moves (%.0f/s), %zu repaints (%.0f/s, target >= 60), %d renders (%.1f/s),\n"
-                "  %d sends of which %d became the pending command, longest wait between moves %lld ms\n",
-                dSeconds, iMoves, iMoves / dSeconds, iPaints, iPaints / dSeconds, iRenders, iRenders / dSeconds,
-                pipeline.iSent - iSentBefore, pipeline.iPending - iPendingBefore, static_cast<long long>(iLongestGap));
 
     // A release right after a move: the move's geometry is rendering when the committed circle
     // is sent unskippably (which waits for that render), then the committed one renders. The
