@@ -9,8 +9,9 @@
 
 #include <cstddef>
 
-// Called before every allocation the graph makes; returning false makes that allocation fail.
-// Tests use it to exercise the out-of-memory path; nullptr (the default) allows everything.
+// Called before every allocation the graph makes (and every block the segmentation takes from its
+// block pool); returning false makes that allocation fail. Tests use it to exercise the
+// out-of-memory path; nullptr (the default) allows everything.
 using GraphAllocationHook = bool (*)(std::size_t bytes);
 void setGraphAllocationHook(GraphAllocationHook hook);
 
@@ -70,6 +71,27 @@ public:
         return default_segm;
     }
 
+    // Grids, laid down in parallel. add_grid reserves the nodes of a width x height grid, numbered in
+    // raster order from the returned grid's first node, and the arcs between 4-neighbours.
+    // set_grid_node then lays node (i, j) down with its terminal capacities and the arcs to its upper
+    // and left neighbours (capacities up and left, the same both ways; ignored on the first row and
+    // column). Once every node of the grid is laid down, the records are exactly those that
+    // add_node(width * height) followed, node by node in raster order, by add_tweights(node, source,
+    // sink), add_edge(node above, node, up, up) and add_edge(node on the left, node, left, left) leave,
+    // arc lists and storage order included, except for the flow total: each call returns the amount
+    // add_tweights would have added to it, for the caller to sum and hand to add_flow. Every record is
+    // written by exactly one node's call, so nodes may be laid down in any order and from several
+    // threads at once; no other call may touch the graph before the whole grid is laid down.
+    struct grid
+    {
+        node_id first;
+        arc_id firstArc;
+        int width, height;
+    };
+    grid add_grid(int width, int height);
+    tcaptype set_grid_node(const grid& g, int i, int j, tcaptype source, tcaptype sink, captype up, captype left);
+    void add_flow(flowtype flow) { m_flow += flow; }
+
     int get_node_num() const { return m_nodeCount; }
     int get_arc_num() const { return m_arcCount; }
     // Arcs in storage order: -1 ends the walk.
@@ -108,6 +130,7 @@ private:
         unsigned char is_sink : 1;
         unsigned char is_marked : 1;
         unsigned char is_in_changed_list : 1;
+        unsigned char is_fixed_root : 1;  // set up by a fresh run: its terminal link can never run dry
     };
 
     struct arc
@@ -129,6 +152,21 @@ private:
         nodeptr entries[Size];
     };
 
+    // A new node: in no tree and no queue, with the given arc list and terminal capacity.
+    static void init_node(node& n, arc_id first, tcaptype tr_cap)
+    {
+        n.first = first;
+        n.parent = NO_PARENT;
+        n.parentNode = NONE;
+        n.next = NONE;
+        n.TS = 0;
+        n.DIST = 0;
+        n.is_sink = 0;
+        n.is_marked = 0;
+        n.is_in_changed_list = 0;
+        n.is_fixed_root = 0;
+        n.tr_cap = tr_cap;
+    }
     void growNodes(int needed);
     void growPath();
     void growArcs();
@@ -218,19 +256,8 @@ Graph<captype, tcaptype, flowtype>::add_node(int num)
     if (m_nodeCount + num > m_nodeCapacity)
         growNodes(num);
     const node_id first = m_nodeCount;
-    for (int k = 0; k < num; ++k) {
-        node& n = m_nodes[first + k];
-        n.first = NONE;
-        n.parent = NO_PARENT;
-        n.parentNode = NONE;
-        n.next = NONE;
-        n.TS = 0;
-        n.DIST = 0;
-        n.is_sink = 0;
-        n.is_marked = 0;
-        n.is_in_changed_list = 0;
-        n.tr_cap = 0;
-    }
+    for (int k = 0; k < num; ++k)
+        init_node(m_nodes[first + k], NONE, 0);
     m_nodeCount += num;
     return first;
 }
@@ -266,6 +293,56 @@ inline void Graph<captype, tcaptype, flowtype>::add_tweights(node_id i, tcaptype
         cap_sink -= delta;
     m_flow += (cap_source < cap_sink) ? cap_source : cap_sink;
     n.tr_cap = cap_source - cap_sink;
+}
+
+// Arc pairs of a grid laid down before row i, in the order of add_edge(up) then add_edge(left)
+// per node in raster order: row 0 has w - 1 (left links only), every later row 2w - 1.
+inline int gridEdgesBefore(int w, int i)
+{
+    return i == 0 ? 0 : (w - 1) + (i - 1) * (2 * w - 1);
+}
+
+template <typename captype, typename tcaptype, typename flowtype>
+inline tcaptype Graph<captype, tcaptype, flowtype>::set_grid_node(const grid& g, int i, int j, tcaptype source,
+                                                                  tcaptype sink, captype up, captype left)
+{
+    const int w = g.width;
+    const node_id x = g.first + i * w + j;
+    // Arc from the node above to (i, j) and from the node on the left to (i, j); each sister is +1.
+    auto upArc = [&](int ri, int rj) { return g.firstArc + 2 * (gridEdgesBefore(w, ri) + (rj == 0 ? 0 : 2 * rj - 1)); };
+    auto leftArc = [&](int ri, int rj) { return g.firstArc + 2 * (ri == 0 ? rj - 1 : gridEdgesBefore(w, ri) + 2 * rj); };
+    // A node's arcs, oldest first: to the node above, to the left, to the right, below. Each list
+    // runs newest first, so an arc's next is the one made before it.
+    auto lastBeforeRight = [&](int ri, int rj) {  // newest arc of (ri, rj) before its arc to the right
+        return rj > 0 ? leftArc(ri, rj) + 1 : ri > 0 ? upArc(ri, rj) + 1 : NONE;
+    };
+    auto lastBeforeDown = [&](int ri, int rj) {   // newest arc of (ri, rj) before its arc down
+        return rj < w - 1 ? leftArc(ri, rj + 1) : lastBeforeRight(ri, rj);
+    };
+
+    init_node(m_nodes[x], i < g.height - 1 ? upArc(i + 1, j) : lastBeforeDown(i, j), source - sink);
+
+    if (i > 0) {
+        arc& down = m_arcs[upArc(i, j)];  // above -> (i, j)
+        down.head = x;
+        down.next = lastBeforeDown(i - 1, j);
+        down.r_cap = up;
+        arc& toUp = m_arcs[upArc(i, j) + 1];
+        toUp.head = x - w;
+        toUp.next = NONE;
+        toUp.r_cap = up;
+    }
+    if (j > 0) {
+        arc& right = m_arcs[leftArc(i, j)];  // left -> (i, j)
+        right.head = x;
+        right.next = lastBeforeRight(i, j - 1);
+        right.r_cap = left;
+        arc& toLeft = m_arcs[leftArc(i, j) + 1];
+        toLeft.head = x - 1;
+        toLeft.next = i > 0 ? upArc(i, j) + 1 : NONE;
+        toLeft.r_cap = left;
+    }
+    return source < sink ? source : sink;
 }
 
 extern template class Graph<int, int, int>;

@@ -36,20 +36,21 @@ struct Scene
     cv::Mat seed;     // CV_8UC1, 1 where painted
 };
 
-// An 8-bit picture file as blue, green, red; empty when it cannot be read.
+// An 8-bit picture file as blue, green, red; empty when it cannot be read. Read pixel by pixel:
+// Qt converts large pictures on its own worker threads, which the thread sanitizer cannot follow.
 inline cv::Mat loadBgr(const QString& path)
 {
-    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    const QImage image(path);
     if (image.isNull())
         return cv::Mat();
     cv::Mat bgr(image.height(), image.width(), CV_8UC3);
     for (int y = 0; y < image.height(); ++y) {
-        const uchar* s = image.constScanLine(y);
         uchar* d = bgr.ptr<uchar>(y);
         for (int x = 0; x < image.width(); ++x) {
-            d[3 * x] = s[3 * x + 2];
-            d[3 * x + 1] = s[3 * x + 1];
-            d[3 * x + 2] = s[3 * x];
+            const QRgb p = image.pixel(x, y);
+            d[3 * x] = uchar(qBlue(p));
+            d[3 * x + 1] = uchar(qGreen(p));
+            d[3 * x + 2] = uchar(qRed(p));
         }
     }
     return bgr;

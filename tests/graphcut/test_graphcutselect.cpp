@@ -2,10 +2,12 @@
 // strokes, the class rule and the feathering against plain re-computations, a synthetic object whose
 // edge the selection must find, and running out of memory with the user's strokes kept.
 
+#include "graphcut/BlockPool.h"
 #include "graphcut/GraphCutSelect.h"
 #include "graphcut/GraphCutSteps.h"
 
 #include "tests/graphcut/AllocationLimit.h"
+#include "tests/graphcut/PlainThreadsBackend.h"
 
 #include <QImage>
 #include <QtTest>
@@ -98,6 +100,7 @@ class TestGraphCutSelect : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { plain_threads::installForSanitizer(); }
     void cleanup() { releaseWorkingState(); }
 
     void refusedMasksStayUntouched_data()
@@ -381,8 +384,28 @@ private slots:
         QVERIFY(sameMat(first, again));
     }
 
-    // Running out of memory at any of the graph's allocations (node and arc arrays, the augmentation
-    // path, the orphan pool blocks) returns 0 and keeps the strokes; the next call is whole again.
+    // The working memory a call hands back stays for the next call, which takes all of it again.
+    void workingMemoryKeptBetweenCalls()
+    {
+        if (!blockPoolKeeps())
+            QSKIP("this build hands every block straight back");
+        releaseKeptBlocks();
+        const DiscScene scene;
+        cv::Mat first = scene.seed(20);
+        const int full = graphCutSelect(scene.picture, first);
+        const std::size_t kept = keptBlockBytes();
+        QVERIFY(kept >= (std::size_t(3) << 20));  // at least the graph's node and arc arrays
+        cv::Mat second = scene.seed(20);
+        QCOMPARE(graphCutSelect(scene.picture, second), full);
+        QCOMPARE(keptBlockBytes(), kept);
+        QVERIFY(sameMat(first, second));
+        releaseKeptBlocks();
+        QCOMPARE(keptBlockBytes(), std::size_t(0));
+    }
+
+    // Running out of memory at any allocation of the graph (node and arc arrays, the augmentation
+    // path, the orphan pool blocks) or of the working images returns 0 and keeps the strokes; the
+    // next call is whole again.
     void outOfMemoryKeepsStrokes()
     {
         QImage photo(QString::fromLocal8Bit(qgetenv("FENNIC_SAMPLES")) + "/coffee.png");

@@ -5,6 +5,7 @@
 #include "graphcut/GraphCutSelect.h"
 
 #include "tests/graphcut/CoffeeScene.h"
+#include "tests/graphcut/PlainThreadsBackend.h"
 
 #include <QtTest>
 
@@ -135,6 +136,7 @@ class TestSelectionMasks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { plain_threads::installForSanitizer(); }
     void masksAsRecorded_data()
     {
         QTest::addColumn<int>("returned");
