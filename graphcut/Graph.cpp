@@ -1,8 +1,7 @@
 #include "graphcut/Graph.h"
 
 #include "graphcut/BlockPool.h"
-
-#include <opencv2/core/utility.hpp>
+#include "graphcut/ParallelBands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -211,17 +210,19 @@ void Graph<captype, tcaptype, flowtype>::releasePool()
 }
 
 template <typename captype, typename tcaptype, typename flowtype>
-typename Graph<captype, tcaptype, flowtype>::grid Graph<captype, tcaptype, flowtype>::add_grid(int width, int height)
+typename Graph<captype, tcaptype, flowtype>::grid
+Graph<captype, tcaptype, flowtype>::add_grid(int width, int height, const int* node, const int* links)
 {
-    const int nodes = width * height;
-    const int arcs = 2 * (2 * nodes - width - height);
-    if (nodes <= 0)
-        return grid{m_nodeCount, m_arcCount, 0, 0};
+    const int pixels = width > 0 && height > 0 ? width * height : 0;
+    int nodes = 0;
+    for (int p = pixels - 1; p >= 0 && nodes == 0; --p)
+        nodes = node[p] + 1;  // the last node's number, plus one
+    const int arcs = pixels > 0 ? 2 * links[pixels] : 0;
     if (m_nodeCount + nodes > m_nodeCapacity)
         growNodes(nodes);
     while (m_arcCount + arcs > m_arcCapacity)
         growArcs();
-    const grid g{m_nodeCount, m_arcCount, width, height};
+    const grid g{m_nodeCount, m_arcCount, width, height, node, links};
     m_nodeCount += nodes;
     m_arcCount += arcs;
     return g;
@@ -307,15 +308,8 @@ void Graph<captype, tcaptype, flowtype>::set_orphan_rear(node_id i)
 // Initialisation of a run
 
 // Nodes with a terminal link become roots of their tree and join the second active queue in node
-// order, except roots whose growth could never do anything: a root's terminal link that holds more
-// than twice what its arcs could ever carry never runs dry, so the node stays a root at distance 1
-// for the whole run ("fixed"), and growing from a root whose neighbours are all fixed roots of its
-// own tree finds no free node, no path and nothing to re-parent. Leaving such a root out of the
-// queue only leaves out steps that change nothing; the clock then skips those ticks, which keeps
-// the order of every stamp, so the run is the same.
-//
-// Large graphs are set up in chunks on several threads, each chaining its own roots; the chains are
-// then joined in chunk order, which gives the very queue of a single pass.
+// order. Large graphs are set up in chunks on several threads, each chaining its own roots; the
+// chains are then joined in chunk order, which gives the very queue of a single pass.
 template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::maxflow_init()
 {
@@ -325,68 +319,35 @@ void Graph<captype, tcaptype, flowtype>::maxflow_init()
     m_time = 0;
 
     node* nodes = m_nodes;
-    const arc* arcs = m_arcs;
     enum { ChunkNodes = 16384, MaxChunks = 256 };
     const int chunkNodes = std::max<int>(ChunkNodes, (m_nodeCount + MaxChunks - 1) / MaxChunks);
     const int chunks = (m_nodeCount + chunkNodes - 1) / chunkNodes;
-    auto inChunks = [&](const auto& body) {
-        auto run = [&](const cv::Range& range) {
-            for (int c = range.start; c < range.end; ++c)
-                body(c, c * chunkNodes, std::min(m_nodeCount, (c + 1) * chunkNodes));
-        };
-        if (chunks > 1)
-            cv::parallel_for_(cv::Range(0, chunks), run);
-        else
-            run(cv::Range(0, chunks));
-    };
-
-    inChunks([&](int, node_id begin, node_id end) {
+    node_id chainFirst[MaxChunks], chainLast[MaxChunks];
+    graphcut::inBands(m_nodeCount, chunkNodes, [&](node_id begin, node_id end) {
+        node_id first = NONE, last = NONE;
         for (node_id i = begin; i < end; ++i) {
             node& n = nodes[i];
             n.next = NONE;
             n.is_marked = 0;
             n.is_in_changed_list = 0;
-            n.is_fixed_root = 0;
             n.TS = 0;
             if (n.tr_cap > 0 || n.tr_cap < 0) {
                 n.is_sink = n.tr_cap < 0;
                 n.parent = TERMINAL;
                 n.DIST = 1;
-                // What the node's arcs could ever carry to (source tree) or from (sink tree) it.
-                double carry = 0;
-                for (arc_id a = n.first; a != NONE; a = arcs[a].next)
-                    carry += double(arcs[n.is_sink ? a ^ 1 : a].r_cap);
-                n.is_fixed_root = (n.is_sink ? -double(n.tr_cap) : double(n.tr_cap)) > 2 * carry;
+                if (last != NONE)
+                    nodes[last].next = i;
+                else
+                    first = i;
+                last = i;
             } else {
                 n.parent = NO_PARENT;
             }
         }
-    });
-
-    node_id chainFirst[MaxChunks], chainLast[MaxChunks];
-    inChunks([&](int c, node_id begin, node_id end) {
-        node_id first = NONE, last = NONE;
-        for (node_id i = begin; i < end; ++i) {
-            const node& n = nodes[i];
-            if (n.parent != TERMINAL)
-                continue;
-            bool idle = true;
-            for (arc_id a = n.first; a != NONE && idle; a = arcs[a].next) {
-                const node& j = nodes[arcs[a].head];
-                idle = j.is_fixed_root && j.is_sink == n.is_sink;
-            }
-            if (idle)
-                continue;
-            if (last != NONE)
-                nodes[last].next = i;
-            else
-                first = i;
-            last = i;
-        }
         if (last != NONE)
             nodes[last].next = last;
-        chainFirst[c] = first;
-        chainLast[c] = last;
+        chainFirst[begin / chunkNodes] = first;
+        chainLast[begin / chunkNodes] = last;
     });
     for (int c = 0; c < chunks; ++c) {
         if (chainFirst[c] == NONE)

@@ -71,24 +71,30 @@ public:
         return default_segm;
     }
 
-    // Grids, laid down in parallel. add_grid reserves the nodes of a width x height grid, numbered in
-    // raster order from the returned grid's first node, and the arcs between 4-neighbours.
-    // set_grid_node then lays node (i, j) down with its terminal capacities and the arcs to its upper
-    // and left neighbours (capacities up and left, the same both ways; ignored on the first row and
-    // column). Once every node of the grid is laid down, the records are exactly those that
-    // add_node(width * height) followed, node by node in raster order, by add_tweights(node, source,
-    // sink), add_edge(node above, node, up, up) and add_edge(node on the left, node, left, left) leave,
-    // arc lists and storage order included, except for the flow total: each call returns the amount
-    // add_tweights would have added to it, for the caller to sum and hand to add_flow. Every record is
-    // written by exactly one node's call, so nodes may be laid down in any order and from several
-    // threads at once; no other call may touch the graph before the whole grid is laid down.
+    // Grids, laid down in parallel. A grid is width x height pixels in raster order, of which some
+    // may be left out; the others become nodes, numbered in raster order, and every two of them that
+    // are 4-neighbours are joined by a link (a pair of sister arcs). The caller numbers the grid:
+    //   node[p]: the node of pixel p counted from the grid's first node, or -1 for a pixel left out;
+    //   links[p]: the links of all pixels before p, for p = 0 .. width * height, where a pixel's own
+    //   links go to the pixel above and then to the pixel on its left, when those are nodes.
+    // add_grid reserves the nodes and arcs. set_grid_node then lays the node of pixel (i, j) down
+    // with its terminal capacities and its links up and left (capacity the same both ways). Once every
+    // node of the grid is laid down, the records are exactly those that add_node(nodes) followed,
+    // node by node in raster order, by add_tweights(node, source, sink), add_edge(node above, node,
+    // up, up) and add_edge(node on the left, node, left, left) leave, arc lists and storage order
+    // included, except for the flow total: each call returns the amount add_tweights would have added
+    // to it, for the caller to sum and hand to add_flow. Every record is written by exactly one node's
+    // call, so nodes may be laid down in any order and from several threads at once; no other call may
+    // touch the graph before the whole grid is laid down.
     struct grid
     {
         node_id first;
         arc_id firstArc;
         int width, height;
+        const int* node;
+        const int* links;
     };
-    grid add_grid(int width, int height);
+    grid add_grid(int width, int height, const int* node, const int* links);
     tcaptype set_grid_node(const grid& g, int i, int j, tcaptype source, tcaptype sink, captype up, captype left);
     void add_flow(flowtype flow) { m_flow += flow; }
 
@@ -130,7 +136,6 @@ private:
         unsigned char is_sink : 1;
         unsigned char is_marked : 1;
         unsigned char is_in_changed_list : 1;
-        unsigned char is_fixed_root : 1;  // set up by a fresh run: its terminal link can never run dry
     };
 
     struct arc
@@ -164,7 +169,6 @@ private:
         n.is_sink = 0;
         n.is_marked = 0;
         n.is_in_changed_list = 0;
-        n.is_fixed_root = 0;
         n.tr_cap = tr_cap;
     }
     void growNodes(int needed);
@@ -295,51 +299,48 @@ inline void Graph<captype, tcaptype, flowtype>::add_tweights(node_id i, tcaptype
     n.tr_cap = cap_source - cap_sink;
 }
 
-// Arc pairs of a grid laid down before row i, in the order of add_edge(up) then add_edge(left)
-// per node in raster order: row 0 has w - 1 (left links only), every later row 2w - 1.
-inline int gridEdgesBefore(int w, int i)
-{
-    return i == 0 ? 0 : (w - 1) + (i - 1) * (2 * w - 1);
-}
-
 template <typename captype, typename tcaptype, typename flowtype>
 inline tcaptype Graph<captype, tcaptype, flowtype>::set_grid_node(const grid& g, int i, int j, tcaptype source,
                                                                   tcaptype sink, captype up, captype left)
 {
     const int w = g.width;
-    const node_id x = g.first + i * w + j;
-    // Arc from the node above to (i, j) and from the node on the left to (i, j); each sister is +1.
-    auto upArc = [&](int ri, int rj) { return g.firstArc + 2 * (gridEdgesBefore(w, ri) + (rj == 0 ? 0 : 2 * rj - 1)); };
-    auto leftArc = [&](int ri, int rj) { return g.firstArc + 2 * (ri == 0 ? rj - 1 : gridEdgesBefore(w, ri) + 2 * rj); };
+    const int p = i * w + j;
+    const int* node = g.node;
+    const int* links = g.links;
+    // Pixel q's link up is the first of its own links, its link to the left the last.
+    auto hasUp = [&](int q) { return q >= w && node[q] >= 0 && node[q - w] >= 0; };
+    auto hasLeft = [&](int q) { return q % w != 0 && node[q] >= 0 && node[q - 1] >= 0; };
+    auto upArc = [&](int q) { return g.firstArc + 2 * links[q]; };           // above -> q; sister +1
+    auto leftArc = [&](int q) { return g.firstArc + 2 * (links[q + 1] - 1); };  // left -> q; sister +1
     // A node's arcs, oldest first: to the node above, to the left, to the right, below. Each list
     // runs newest first, so an arc's next is the one made before it.
-    auto lastBeforeRight = [&](int ri, int rj) {  // newest arc of (ri, rj) before its arc to the right
-        return rj > 0 ? leftArc(ri, rj) + 1 : ri > 0 ? upArc(ri, rj) + 1 : NONE;
+    auto lastBeforeRight = [&](int q) {  // newest arc of q before its arc to the right
+        return hasLeft(q) ? leftArc(q) + 1 : hasUp(q) ? upArc(q) + 1 : NONE;
     };
-    auto lastBeforeDown = [&](int ri, int rj) {   // newest arc of (ri, rj) before its arc down
-        return rj < w - 1 ? leftArc(ri, rj + 1) : lastBeforeRight(ri, rj);
+    auto lastBeforeDown = [&](int q) {  // newest arc of q before its arc down
+        return (q + 1) % w != 0 && hasLeft(q + 1) ? leftArc(q + 1) : lastBeforeRight(q);
     };
 
-    init_node(m_nodes[x], i < g.height - 1 ? upArc(i + 1, j) : lastBeforeDown(i, j), source - sink);
-
-    if (i > 0) {
-        arc& down = m_arcs[upArc(i, j)];  // above -> (i, j)
+    const node_id x = g.first + node[p];
+    init_node(m_nodes[x], i < g.height - 1 && hasUp(p + w) ? upArc(p + w) : lastBeforeDown(p), source - sink);
+    if (hasUp(p)) {
+        arc& down = m_arcs[upArc(p)];
         down.head = x;
-        down.next = lastBeforeDown(i - 1, j);
+        down.next = lastBeforeDown(p - w);
         down.r_cap = up;
-        arc& toUp = m_arcs[upArc(i, j) + 1];
-        toUp.head = x - w;
+        arc& toUp = m_arcs[upArc(p) + 1];
+        toUp.head = g.first + node[p - w];
         toUp.next = NONE;
         toUp.r_cap = up;
     }
-    if (j > 0) {
-        arc& right = m_arcs[leftArc(i, j)];  // left -> (i, j)
+    if (hasLeft(p)) {
+        arc& right = m_arcs[leftArc(p)];
         right.head = x;
-        right.next = lastBeforeRight(i, j - 1);
+        right.next = lastBeforeRight(p - 1);
         right.r_cap = left;
-        arc& toLeft = m_arcs[leftArc(i, j) + 1];
-        toLeft.head = x - 1;
-        toLeft.next = i > 0 ? upArc(i, j) + 1 : NONE;
+        arc& toLeft = m_arcs[leftArc(p) + 1];
+        toLeft.head = g.first + node[p - 1];
+        toLeft.next = hasUp(p) ? upArc(p) + 1 : NONE;
         toLeft.r_cap = left;
     }
     return source < sink ? source : sink;

@@ -4,8 +4,7 @@
 #include "graphcut/ColorKMeans.h"
 #include "graphcut/ColourSearch.h"
 #include "graphcut/GraphCutSteps.h"
-
-#include <opencv2/core/utility.hpp>
+#include "graphcut/ParallelBands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -64,6 +63,7 @@ struct PooledImage
 SeedBox g_box;
 SegmentParams g_params;
 PooledImage g_cropMask, g_cropColour, g_columnSums, g_rowSums, g_cut;
+PooledImage g_nodeFlags, g_pixelNode, g_linksBefore;  // the graph's numbering of the box
 unsigned* g_columnTotals = nullptr;
 unsigned* g_rowTotals = nullptr;
 unsigned char g_foregroundSamples[3 * MaxSamplesPerList];
@@ -101,38 +101,32 @@ int centreCount(int n)
     return n < 32 ? n / 2 : (n / 32) * 4;
 }
 
+void buildModel(const unsigned char* samples, int n, ColourModel& model, CentreSet& search, double& milliseconds)
+{
+    model = ColourModel();
+    model.samples = n;
+    search.assign(nullptr, 0);
+    if (n < 2)
+        return;
+    const Clock::time_point start = Clock::now();
+    const int k = centreCount(n);
+    ColorKMeans kmeans(samples, n, unsigned(k));
+    kmeans.run();
+    auto* centres = static_cast<unsigned char*>(arenaAlloc(3 * std::size_t(k)));
+    for (int j = 0; j < k; ++j)
+        std::memcpy(centres + 3 * j, kmeans.centre(unsigned(j)).centre, 3);
+    model.centres = centres;
+    model.k = k;
+    search.assign(centres, k);
+    milliseconds = millisecondsSince(start);
+}
+
 inline int squaredDistance(const unsigned char* p, const unsigned char* q)
 {
     const int d0 = int(p[0]) - int(q[0]);
     const int d1 = int(p[1]) - int(q[1]);
     const int d2 = int(p[2]) - int(q[2]);
     return d0 * d0 + d1 * d1 + d2 * d2;
-}
-
-// Runs body(begin, end) over [0, n) in bands of `grain` on OpenCV's worker threads and returns when
-// all are done. Every band writes only its own part of the output, so the result is the same
-// however the bands are spread over threads.
-template <class Body>
-void inBands(int n, int grain, const Body& body)
-{
-    if (n <= 0)
-        return;
-    grain = std::max(1, grain);
-    const int bands = (n + grain - 1) / grain;
-    if (bands == 1) {
-        body(0, n);
-        return;
-    }
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        for (int b = range.start; b < range.end; ++b)
-            body(b * grain, std::min(n, (b + 1) * grain));
-    });
-}
-
-// Rows per band so that a band holds about `pixels` pixels of a row `width` wide.
-int rowsPerBand(int width, int pixels)
-{
-    return std::max(1, pixels / std::max(1, width));
 }
 
 } // namespace
@@ -404,44 +398,8 @@ void sampleSeedColors()
     }
     g_timings.sampling = millisecondsSince(start);
 
-    // The two clustering runs share nothing, so they run side by side; their centre arrays are then
-    // taken from the arena in the order background, foreground.
-    struct Run
-    {
-        const unsigned char* samples;
-        int n;
-        ColourModel* model;
-        CentreSet* search;
-        double* milliseconds;
-        std::unique_ptr<ColorKMeans> kmeans;
-    };
-    Run runs[2] = {{g_backgroundSamples, nB, &g_background, &g_backgroundSearch, &g_timings.kmeansBackground, nullptr},
-                   {g_foregroundSamples, nF, &g_foreground, &g_foregroundSearch, &g_timings.kmeansForeground, nullptr}};
-    cv::parallel_for_(cv::Range(0, 2), [&](const cv::Range& range) {
-        for (int r = range.start; r < range.end; ++r) {
-            Run& run = runs[r];
-            if (run.n < 2)
-                continue;
-            const Clock::time_point t = Clock::now();
-            run.kmeans.reset(new ColorKMeans(run.samples, run.n, unsigned(centreCount(run.n))));
-            run.kmeans->run();
-            *run.milliseconds = millisecondsSince(t);
-        }
-    });
-    for (Run& run : runs) {
-        *run.model = ColourModel();
-        run.model->samples = run.n;
-        run.search->assign(nullptr, 0);
-        if (!run.kmeans)
-            continue;
-        const int k = centreCount(run.n);
-        auto* centres = static_cast<unsigned char*>(arenaAlloc(3 * std::size_t(k)));
-        for (int j = 0; j < k; ++j)
-            std::memcpy(centres + 3 * j, run.kmeans->centre(unsigned(j)).centre, 3);
-        run.model->centres = centres;
-        run.model->k = k;
-        run.search->assign(centres, k);
-    }
+    buildModel(g_backgroundSamples, nB, g_background, g_backgroundSearch, g_timings.kmeansBackground);
+    buildModel(g_foregroundSamples, nF, g_foreground, g_foregroundSearch, g_timings.kmeansForeground);
 }
 
 unsigned minSeedDistance(const unsigned char* colour, SeedClass model)
@@ -465,18 +423,92 @@ void undecidedWeights(const unsigned char* colour, float* sourceCap, float* sink
 
 // ---- graph and cut ----
 
+namespace {
+
+// Whether a pixel becomes a node of the graph. A sure pixel whose four neighbours in the box are all
+// of its own class is left out, its side known: its terminal weight (10,000) is more than twice what
+// its four links could ever carry (4 x 338), so it stays a root of its terminal's search tree for
+// the whole flow, and so do its neighbours. No search grows into it or out of it to anywhere, no
+// path runs through it, and it is never an orphan; leaving it and its links out only leaves out
+// steps that change nothing, so every other pixel is cut exactly as with the whole grid.
+bool becomesNode(const cv::Mat& classes, int i, int j)
+{
+    const unsigned char* row = classes.ptr<unsigned char>(i);
+    const unsigned char c = row[j];
+    if (c == Undecided)
+        return true;
+    return (i > 0 && classes.ptr<unsigned char>(i - 1)[j] != c) || (i + 1 < classes.rows && classes.ptr<unsigned char>(i + 1)[j] != c)
+        || (j > 0 && row[j - 1] != c) || (j + 1 < classes.cols && row[j + 1] != c);
+}
+
+} // namespace
+
 void buildGraph()
 {
     const int w = g_box.w, h = g_box.h;
+    const cv::Mat& classes = g_cropMask.mat;
+    const int grain = rowsPerBand(w, 16384);
+
+    // Number the grid: which pixels are nodes, each node's number and the links before each pixel,
+    // counted per row on all threads and then summed up row after row.
+    g_nodeFlags.create(h, w, CV_8UC1);
+    g_pixelNode.create(h, w, CV_32SC1);
+    g_linksBefore.create(1, w * h + 1, CV_32SC1);
+    const cv::Mat& isNode = g_nodeFlags.mat;
+    std::vector<int> rowNodes(std::size_t(h) + 1, 0), rowLinks(std::size_t(h) + 1, 0);
+    inBands(h, grain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            unsigned char* flags = g_nodeFlags.mat.ptr<unsigned char>(i);
+            for (int j = 0; j < w; ++j)
+                flags[j] = becomesNode(classes, i, j);
+        }
+    });
+    inBands(h, grain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const unsigned char* flags = isNode.ptr<unsigned char>(i);
+            const unsigned char* above = i > 0 ? isNode.ptr<unsigned char>(i - 1) : nullptr;
+            int nodes = 0, links = 0;
+            for (int j = 0; j < w; ++j)
+                if (flags[j]) {
+                    ++nodes;
+                    links += (above && above[j]) + (j > 0 && flags[j - 1]);
+                }
+            rowNodes[std::size_t(i) + 1] = nodes;
+            rowLinks[std::size_t(i) + 1] = links;
+        }
+    });
+    for (int i = 0; i < h; ++i) {
+        rowNodes[std::size_t(i) + 1] += rowNodes[std::size_t(i)];
+        rowLinks[std::size_t(i) + 1] += rowLinks[std::size_t(i)];
+    }
+    int* nodeOf = g_pixelNode.mat.ptr<int>(0);
+    int* linksBefore = g_linksBefore.mat.ptr<int>(0);
+    inBands(h, grain, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const unsigned char* flags = isNode.ptr<unsigned char>(i);
+            const unsigned char* above = i > 0 ? isNode.ptr<unsigned char>(i - 1) : nullptr;
+            int node = rowNodes[std::size_t(i)], links = rowLinks[std::size_t(i)];
+            for (int j = 0; j < w; ++j) {
+                const int p = i * w + j;
+                linksBefore[p] = links;
+                nodeOf[p] = flags[j] ? node++ : -1;
+                if (flags[j])
+                    links += (above && above[j]) + (j > 0 && flags[j - 1]);
+            }
+        }
+    });
+    linksBefore[w * h] = rowLinks[std::size_t(h)];
+
+    // The estimates are exact, so no array ever grows.
     g_graph.reset();
-    g_graph.reset(new SegmentGraph(w * h, 2 * w * h - w - h, nullptr));
+    g_graph.reset(new SegmentGraph(rowNodes[std::size_t(h)], rowLinks[std::size_t(h)], nullptr));
     SegmentGraph& graph = *g_graph;
-    const SegmentGraph::grid grid = graph.add_grid(w, h);
+    const SegmentGraph::grid grid = graph.add_grid(w, h, nodeOf, linksBefore);
     std::vector<float> rowFlow(static_cast<std::size_t>(h), 0.0f);
 
     // Bands of rows lay their nodes and arcs down side by side: every weight is a function of the
     // pixels alone, and the graph's records land where the raster-order calls would put them.
-    inBands(h, rowsPerBand(w, 16384), [&](int begin, int end) {
+    inBands(h, grain, [&](int begin, int end) {
         // Undecided pixels of a colour already seen reuse its weights: photos repeat colours a lot.
         struct CachedWeights
         {
@@ -488,11 +520,14 @@ void buildGraph()
         std::memset(cache, 0, sizeof cache);
 
         for (int i = begin; i < end; ++i) {
-            const unsigned char* cls = g_cropMask.mat.ptr<unsigned char>(i);
+            const unsigned char* cls = classes.ptr<unsigned char>(i);
+            const unsigned char* flags = isNode.ptr<unsigned char>(i);
             const unsigned char* colour = g_cropColour.mat.ptr<unsigned char>(i);
             const unsigned char* above = i > 0 ? g_cropColour.mat.ptr<unsigned char>(i - 1) : colour;
             float flow = 0.0f;
             for (int j = 0; j < w; ++j) {
+                if (!flags[j])
+                    continue;
                 const unsigned char* p = colour + 3 * j;
                 float source, sink;
                 if (cls[j] == SureForeground) {
@@ -533,11 +568,15 @@ void cutGraph()
     const Clock::time_point start = Clock::now();
     graph.maxflow(false, nullptr);
     g_timings.maxflow = millisecondsSince(start);
+    // Pixels left out of the graph keep the side of their class.
     inBands(h, rowsPerBand(w, 32768), [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
+            const int* nodeOf = g_pixelNode.mat.ptr<int>(i);
+            const unsigned char* cls = g_cropMask.mat.ptr<unsigned char>(i);
             unsigned char* out = g_cut.mat.ptr<unsigned char>(i);
             for (int j = 0; j < w; ++j)
-                out[j] = graph.what_segment(i * w + j, SegmentGraph::SOURCE) == SegmentGraph::SOURCE;
+                out[j] = nodeOf[j] >= 0 ? graph.what_segment(nodeOf[j], SegmentGraph::SOURCE) == SegmentGraph::SOURCE
+                                        : cls[j] == SureForeground;
         }
     });
     g_graph.reset();
@@ -609,6 +648,9 @@ void releaseWorkingState()
     g_columnSums.release();
     g_rowSums.release();
     g_cut.release();
+    g_nodeFlags.release();
+    g_pixelNode.release();
+    g_linksBefore.release();
     g_columnTotals = g_rowTotals = nullptr;
     g_foreground = ColourModel();
     g_background = ColourModel();
@@ -631,6 +673,7 @@ const ColourModel& foregroundModel() { return g_foreground; }
 const ColourModel& backgroundModel() { return g_background; }
 SegmentGraph* segmentGraph() { return g_graph.get(); }
 const cv::Mat& cutMap() { return g_cut.mat; }
+const cv::Mat& pixelNodes() { return g_pixelNode.mat; }
 const StepTimings& lastStepTimings() { return g_timings; }
 
 unsigned char maskPixelAt(const cv::Mat& image, int x, int y)

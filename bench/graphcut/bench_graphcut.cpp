@@ -213,10 +213,16 @@ long maxflowByTurns(const cv::Mat& picture, const cv::Mat& seed, int rounds, std
         ours.push_back(lastStepTimings().maxflow);
         if (k % 2 == 0)
             runTheirs();
+        // Pixels left out of the graph are cut by their class in both.
         mismatched = 0;
         const cv::Mat& cut = cutMap();
-        for (int i = 0; i < nodes; ++i)
-            mismatched += (cut.data[i] != 0) != reference.inSourceSegment(i);
+        const cv::Mat& node = pixelNodes();
+        const cv::Mat& classes = classMap();
+        for (int p = 0; p < int(cut.total()); ++p) {
+            const int n = node.ptr<int>(0)[p];
+            const bool theirs = n >= 0 ? reference.inSourceSegment(n) : classes.data[p] == SureForeground;
+            mismatched += (cut.data[p] != 0) != theirs;
+        }
         releaseWorkingState();
     }
     return mismatched;

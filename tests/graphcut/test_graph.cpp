@@ -257,32 +257,44 @@ private slots:
     {
         QTest::addColumn<int>("w");
         QTest::addColumn<int>("h");
-        QTest::addColumn<int>("before");  // nodes and arcs in the graph before the grid
-        QTest::newRow("40 x 30") << 40 << 30 << 0;
-        QTest::newRow("one row") << 17 << 1 << 0;
-        QTest::newRow("one column") << 1 << 23 << 0;
-        QTest::newRow("one node") << 1 << 1 << 0;
-        QTest::newRow("after other nodes") << 25 << 19 << 7;
+        QTest::addColumn<int>("leftOut");  // pixels left out, in tenths
+        QTest::addColumn<int>("before");   // nodes in the graph before the grid
+        QTest::newRow("40 x 30, whole") << 40 << 30 << 0 << 0;
+        QTest::newRow("40 x 30, holes") << 40 << 30 << 3 << 0;
+        QTest::newRow("40 x 30, mostly left out") << 40 << 30 << 8 << 0;
+        QTest::newRow("one row") << 17 << 1 << 2 << 0;
+        QTest::newRow("one column") << 1 << 23 << 2 << 0;
+        QTest::newRow("one node") << 1 << 1 << 0 << 0;
+        QTest::newRow("every pixel left out") << 6 << 5 << 10 << 3;
+        QTest::newRow("after other nodes") << 25 << 19 << 2 << 7;
     }
     void gridLaidDownLikeRasterCalls()
     {
         QFETCH(int, w);
         QFETCH(int, h);
+        QFETCH(int, leftOut);
         QFETCH(int, before);
-        std::mt19937 rng(unsigned(w * 131 + h));
+        std::mt19937 rng(unsigned(w * 131 + h * 7 + leftOut));
         std::uniform_int_distribution<int> pick(0, 9);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         const int n = w * h;
         const std::size_t count = std::size_t(n);
         // Weights with ties and zeros, strong terminals on the left and right columns.
         std::vector<float> source(count), sink(count), up(count), left(count);
+        std::vector<int> node(count), links(count + 1);
+        int nodes = 0, made = 0;
         for (int k = 0; k < n; ++k) {
-            const int j = k % w;
+            const int i = k / w, j = k % w;
             source[k] = j == 0 ? 10000.0f : pick(rng) < 2 ? 0.0f : u(rng);
             sink[k] = j == w - 1 && w > 1 ? 10000.0f : pick(rng) < 2 ? 0.0f : u(rng);
             up[k] = pick(rng) < 3 ? 338.0f : 338.0f / float(pick(rng) * 40 + 1);
             left[k] = pick(rng) < 3 ? 338.0f : 338.0f / float(pick(rng) * 40 + 1);
+            links[k] = made;
+            node[k] = pick(rng) < leftOut ? -1 : nodes++;
+            if (node[k] >= 0)
+                made += (i > 0 && node[k - w] >= 0) + (j > 0 && node[k - 1] >= 0);
         }
+        links[count] = made;
         auto prelude = [&](FloatGraph& g) {
             if (before == 0)
                 return;
@@ -292,37 +304,40 @@ private slots:
             g.add_tweights(0, 3.0f, 0.0f);
         };
 
-        FloatGraph raster(before + n, 0);  // arcs grow past the estimate on the way
+        FloatGraph raster(before + nodes, 0);  // arcs grow past the estimate on the way
         prelude(raster);
-        raster.add_node(n);
-        for (int i = 0; i < h; ++i)
-            for (int j = 0; j < w; ++j) {
-                const int k = i * w + j, node = before + k;
-                raster.add_tweights(node, source[k], sink[k]);
-                if (i > 0)
-                    raster.add_edge(node - w, node, up[k], up[k]);
-                if (j > 0)
-                    raster.add_edge(node - 1, node, left[k], left[k]);
-            }
+        raster.add_node(nodes);
+        for (int k = 0; k < n; ++k) {
+            const int i = k / w, j = k % w;
+            if (node[k] < 0)
+                continue;
+            const int x = before + node[k];
+            raster.add_tweights(x, source[k], sink[k]);
+            if (i > 0 && node[k - w] >= 0)
+                raster.add_edge(before + node[k - w], x, up[k], up[k]);
+            if (j > 0 && node[k - 1] >= 0)
+                raster.add_edge(before + node[k - 1], x, left[k], left[k]);
+        }
 
         FloatGraph laid(0, 0);
         prelude(laid);
-        const FloatGraph::grid grid = laid.add_grid(w, h);
+        const FloatGraph::grid grid = laid.add_grid(w, h, node.data(), links.data());
         QCOMPARE(grid.first, before);
-        std::vector<int> order(count);
+        std::vector<int> order;
         for (int k = 0; k < n; ++k)
-            order[k] = k;
+            if (node[k] >= 0)
+                order.push_back(k);
         std::shuffle(order.begin(), order.end(), rng);
-        std::vector<float> share(count);
-        auto layRange = [&](int begin, int end) {
-            for (int t = begin; t < end; ++t) {
+        std::vector<float> share(count, 0.0f);
+        auto layRange = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t) {
                 const int k = order[t];
                 share[k] = laid.set_grid_node(grid, k / w, k % w, source[k], sink[k], up[k], left[k]);
             }
         };
         std::vector<std::thread> threads;
-        for (int t = 0; t < 3; ++t)
-            threads.emplace_back(layRange, n * t / 3, n * (t + 1) / 3);
+        for (std::size_t t = 0; t < 3; ++t)
+            threads.emplace_back(layRange, order.size() * t / 3, order.size() * (t + 1) / 3);
         for (std::thread& t : threads)
             t.join();
         float flow = 0.0f;
@@ -338,7 +353,7 @@ private slots:
             laid.get_arc_ends(a, i2, j2);
             QVERIFY2(i1 == i2 && j1 == j2 && raster.get_rcap(a) == laid.get_rcap(a), qPrintable(QString("arc %1").arg(a)));
         }
-        for (int k = 0; k < before + n; ++k)
+        for (int k = 0; k < before + nodes; ++k)
             QCOMPARE(laid.get_trcap(k), raster.get_trcap(k));
 
         const float rasterFlow = raster.maxflow(), laidFlow = laid.maxflow();
@@ -347,7 +362,7 @@ private slots:
             const float x = raster.get_rcap(a), y = laid.get_rcap(a);
             QVERIFY2(std::memcmp(&x, &y, sizeof(float)) == 0, qPrintable(QString("residual of arc %1").arg(a)));
         }
-        for (int k = 0; k < before + n; ++k) {
+        for (int k = 0; k < before + nodes; ++k) {
             const float x = raster.get_trcap(k), y = laid.get_trcap(k);
             QVERIFY(std::memcmp(&x, &y, sizeof(float)) == 0);
             QCOMPARE(laid.what_segment(k, FloatGraph::SINK), raster.what_segment(k, FloatGraph::SINK));

@@ -390,13 +390,16 @@ private slots:
         if (!blockPoolKeeps())
             QSKIP("this build hands every block straight back");
         releaseKeptBlocks();
-        const DiscScene scene;
-        cv::Mat first = scene.seed(20);
-        const int full = graphCutSelect(scene.picture, first);
+        cv::Mat picture = noisyPicture(900, 700, cv::Scalar(40, 110, 60), 10);
+        cv::circle(picture, cv::Point(450, 350), 250, cv::Scalar(60, 60, 200), cv::FILLED);
+        cv::Mat seed = cv::Mat::zeros(700, 900, CV_8UC1);
+        cv::ellipse(seed, cv::Point(450, 350), cv::Size(400, 300), 0, 0, 360, cv::Scalar(1), cv::FILLED);
+        cv::Mat first = seed.clone();
+        const int full = graphCutSelect(picture, first);
         const std::size_t kept = keptBlockBytes();
-        QVERIFY(kept >= (std::size_t(3) << 20));  // at least the graph's node and arc arrays
-        cv::Mat second = scene.seed(20);
-        QCOMPARE(graphCutSelect(scene.picture, second), full);
+        QVERIFY(kept >= (std::size_t(4) << 20));  // at least the crops and the graph's numbering
+        cv::Mat second = seed.clone();
+        QCOMPARE(graphCutSelect(picture, second), full);
         QCOMPARE(keptBlockBytes(), kept);
         QVERIFY(sameMat(first, second));
         releaseKeptBlocks();
