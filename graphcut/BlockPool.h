@@ -7,7 +7,11 @@
 // Small requests go to malloc. Blocks are 64-byte aligned; large ones start on a 2 MB boundary.
 // Not thread-safe: taken and handed back by the segmentation's calling thread only.
 
+#include <opencv2/core.hpp>
+
+#include <algorithm>
 #include <cstddef>
+#include <new>
 
 namespace graphcut {
 
@@ -53,6 +57,33 @@ public:
 
 private:
     void* m_block = nullptr;
+};
+
+// An image whose pixels come from the block pool, so that they stay faulted in between calls.
+struct PooledImage
+{
+    PooledBlock block;
+    cv::Mat mat;  // a header over the block, or empty
+
+    // Throws std::bad_alloc when no block can be had. Pixels are not cleared.
+    void create(int rows, int cols, int type)
+    {
+        const std::size_t step = std::size_t(cols) * CV_ELEM_SIZE(type);
+        mat.release();
+        if (!block.take(std::max<std::size_t>(1, step * std::size_t(rows))))
+            throw std::bad_alloc();
+        mat = cv::Mat(rows, cols, type, block.get(), step);
+    }
+    void release()
+    {
+        mat.release();
+        block.reset();
+    }
+    void swap(PooledImage& other)
+    {
+        std::swap(mat, other.mat);
+        block.swap(other.block);
+    }
 };
 
 } // namespace graphcut

@@ -34,32 +34,6 @@ ArenaBlock* g_arenaFirst = nullptr;
 ArenaBlock* g_arenaLast = nullptr;
 ArenaBlock* g_arenaCurrent = nullptr;
 
-// An image whose pixels come from the block pool, so that they stay faulted in between calls.
-struct PooledImage
-{
-    PooledBlock block;
-    cv::Mat mat;
-
-    void create(int rows, int cols, int type)
-    {
-        const std::size_t step = std::size_t(cols) * CV_ELEM_SIZE(type);
-        mat.release();
-        if (!block.take(std::max<std::size_t>(1, step * std::size_t(rows))))
-            throw std::bad_alloc();
-        mat = cv::Mat(rows, cols, type, block.get(), step);
-    }
-    void release()
-    {
-        mat.release();
-        block.reset();
-    }
-    void swap(PooledImage& other)
-    {
-        std::swap(mat, other.mat);
-        block.swap(other.block);
-    }
-};
-
 SeedBox g_box;
 SegmentParams g_params;
 PooledImage g_cropMask, g_cropColour, g_columnSums, g_rowSums, g_cut;
