@@ -1,5 +1,6 @@
 #include "engine_client/CAlgorithmPipelineThread.h"
 
+#include "engine_client/LayerSettings.h"
 #include "kelm/KelmTypes.h"
 #include "kelm/objects/CAlgorithmColor.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
@@ -37,14 +38,12 @@ void CAlgorithmPipelineThread::applyValue(int pid, CBaseObject* pAlgorithm, bool
         reportInvalidPid(pid); // nothing to render from
         return;
     }
-    if (bEnabled)
-        pAlgorithm->setEnabled(false);
-    set();
     if (!bEnabled) {
+        set(); // kept for when it is switched on again
         report(0, QString());
         return;
     }
-    pAlgorithm->setEnabled(true);
+    changeObject(*pAlgorithm, [&](CBaseObject&) { set(); });
     if (bUnchanged)
         return;
     pBegin->execute(true);
@@ -62,9 +61,7 @@ void CAlgorithmPipelineThread::applyAndRun(CBaseObject* pAlgorithm, const std::f
         report(0, QString());
         return;
     }
-    pAlgorithm->setEnabled(false);
-    set();
-    pAlgorithm->setEnabled(true);
+    changeObject(*pAlgorithm, [&](CBaseObject&) { set(); });
     executeAndReport(pAlgorithm);
 }
 
@@ -128,13 +125,7 @@ void CAlgorithmPipelineThread::process(const SPipelineCommand& command)
             report(0, QString());
             return;
         }
-        pEffect->setEnabled(false);
-        pEffect->setEffecttype(1);
-        pEffect->setIndex(param.values[0]);
-        pEffect->setEnabled(true);
-        pFrame->setEnabled(false);
-        pFrame->setIndex(param.values[1]);
-        pFrame->setEnabled(true);
+        setLayerLook(pEffect, pFrame, 1, param.values[0], param.values[1]);
         executeAndReport(pEffect);
         return;
     }

@@ -1,5 +1,6 @@
 #include "engine_client/CApetureProcessThread.h"
 
+#include "engine_client/LayerSettings.h"
 #include "kelm/CImageEntity.h"
 
 namespace Kelm {
@@ -7,7 +8,6 @@ namespace Kelm {
 namespace {
 const QString kSource = QStringLiteral("SourceImageEntity");
 const QString kOutput = QStringLiteral("OutputImageEntity");
-const QString kEffect = QStringLiteral("AlgorithmGlobal_Effect");
 } // namespace
 
 CApetureProcessThread::CApetureProcessThread(QObject* pParent)
@@ -25,15 +25,15 @@ bool CApetureProcessThread::setParam(CImageEntity* pOutput)
     setUpEngine();
     shareEntity(kOutput, pOutput);
     setAlgorithm(PID_RERUN, findBaseObject(QStringLiteral("AlgorithmGlobalBegin")));
-    setAlgorithm(PID_BRIGHTNESS, findBaseObject(QStringLiteral("AlgorithmGlobal_Brightness")));
-    setAlgorithm(PID_CONTRAST, findBaseObject(QStringLiteral("AlgorithmGlobal_Contrast")));
-    setAlgorithm(PID_SATURATION, findBaseObject(QStringLiteral("AlgorithmGlobal_Saturation")));
-    CBaseObject* pColor = findBaseObject(QStringLiteral("AlgorithmColor"));
-    setAlgorithm(PID_TEMP, pColor);
-    setAlgorithm(PID_TINT, pColor);
-    setAlgorithm(PID_TEMP_TINT, pColor);
-    setAlgorithm(PID_EFFECT, findBaseObject(kEffect));
-    setAlgorithm(PID_FRAME, findBaseObject(QStringLiteral("AlgorithmGlobal_Frame")));
+    const SLayerObjects layer = SLayerObjects::find(getObjectManager());
+    setAlgorithm(PID_BRIGHTNESS, layer.pBrightness);
+    setAlgorithm(PID_CONTRAST, layer.pContrast);
+    setAlgorithm(PID_SATURATION, layer.pSaturation);
+    setAlgorithm(PID_TEMP, layer.pColor);
+    setAlgorithm(PID_TINT, layer.pColor);
+    setAlgorithm(PID_TEMP_TINT, layer.pColor);
+    setAlgorithm(PID_EFFECT, layer.pEffect);
+    setAlgorithm(PID_FRAME, layer.pFrame);
     return true;
 }
 

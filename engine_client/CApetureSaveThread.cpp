@@ -1,10 +1,9 @@
 #include "engine_client/CApetureSaveThread.h"
 
+#include "common/FileFormats.h"
+#include "engine_client/LayerSettings.h"
 #include "kelm/CImageEntity.h"
-#include "kelm/objects/CAlgorithmColor.h"
-#include "kelm/objects/CAlgorithmGlobalAdjust.h"
-#include "kelm/objects/CAlgorithmGlobalEffect.h"
-#include "kelm/objects/CAlgorithmGlobalFrame.h"
+#include "kelm/PixelBasics.h"
 #include "kelm/objects/ImageDecoder.h"
 
 #include <QDir>
@@ -38,18 +37,16 @@ struct SBitmapDeleter {
 };
 using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
 
-// The format the save path's suffix names, compared in lower case.
+// The format the save path's suffix names.
 FREE_IMAGE_FORMAT formatOfPath(const QString& sPath)
 {
-    const QString s = sPath.toLower();
-    if (s.endsWith(QLatin1String(".jpg")) || s.endsWith(QLatin1String(".jpeg")))
-        return FIF_JPEG;
-    if (s.endsWith(QLatin1String(".bmp")))
-        return FIF_BMP;
-    if (s.endsWith(QLatin1String(".png")))
-        return FIF_PNG;
-    if (s.endsWith(QLatin1String(".tif")) || s.endsWith(QLatin1String("tiff")))
-        return FIF_TIFF;
+    switch (FileFormats::saveFormatOf(sPath)) {
+    case FileFormats::SaveJpeg: return FIF_JPEG;
+    case FileFormats::SaveBmp: return FIF_BMP;
+    case FileFormats::SavePng: return FIF_PNG;
+    case FileFormats::SaveTiff: return FIF_TIFF;
+    case FileFormats::SaveNone: break;
+    }
     return FIF_UNKNOWN;
 }
 
@@ -83,64 +80,6 @@ std::vector<int> maskIndex(int iOutput, int iScaled, int iMask)
     return positions;
 }
 
-// An 8-bit BGR picture turned counter-clockwise by quarter turns, in tiles that stay in the
-// cache while their columns become rows, on several threads.
-cv::Mat turnedCounterClockwise(const cv::Mat& bgr, int iQuarters)
-{
-    if (iQuarters == 0)
-        return bgr;
-    const int iWidth = bgr.cols, iHeight = bgr.rows;
-    if (iQuarters == 2) {
-        cv::Mat out(iHeight, iWidth, CV_8UC3);
-        cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
-            for (int y = rows.start; y < rows.end; ++y) {
-                const uchar* pIn = bgr.ptr(iHeight - 1 - y) + 3 * (iWidth - 1);
-                uchar* pOut = out.ptr(y);
-                for (int x = 0; x < iWidth; ++x, pIn -= 3, pOut += 3) {
-                    pOut[0] = pIn[0];
-                    pOut[1] = pIn[1];
-                    pOut[2] = pIn[2];
-                }
-            }
-        });
-        return out;
-    }
-    // Output row i, column j: a quarter to the left reads input (j, W - 1 - i), three quarters
-    // (a quarter to the right) input (H - 1 - j, i).
-    constexpr int kTile = 32;
-    cv::Mat out(iWidth, iHeight, CV_8UC3);
-    const bool bLeft = iQuarters == 1;
-    cv::parallel_for_(cv::Range(0, (iWidth + kTile - 1) / kTile), [&](const cv::Range& bands) {
-        for (int iBand = bands.start; iBand < bands.end; ++iBand) {
-            const int i0 = iBand * kTile, i1 = std::min(iWidth, i0 + kTile);
-            for (int j0 = 0; j0 < iHeight; j0 += kTile) {
-                const int j1 = std::min(iHeight, j0 + kTile);
-                for (int i = i0; i < i1; ++i) {
-                    uchar* pOut = out.ptr(i) + 3 * j0;
-                    const int x = bLeft ? iWidth - 1 - i : i;
-                    for (int j = j0; j < j1; ++j, pOut += 3) {
-                        const uchar* pIn = bgr.ptr(bLeft ? j : iHeight - 1 - j) + 3 * x;
-                        pOut[0] = pIn[0];
-                        pOut[1] = pIn[1];
-                        pOut[2] = pIn[2];
-                    }
-                }
-            }
-        }
-    });
-    return out;
-}
-
-// out = (a M + (255 - a) P) / 255, rounded: the masked layer over the plain one.
-void blendRow(const uchar* pMasked, const uchar* pPlain, const uchar* pAlpha, uchar* pOut, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        const unsigned a = pAlpha[i];
-        const unsigned v = a * pMasked[i] + (255u - a) * pPlain[i] + 128u;
-        pOut[i] = uchar((v + (v >> 8)) >> 8);
-    }
-}
-
 // Lays `masked` over `plain` through the alpha (in the pictures' orientation, at its own
 // size, scaled to theirs with the aspect kept); row y of the result goes to row(y).
 template <class RowOf>
@@ -162,7 +101,7 @@ void compose(const cv::Mat& masked, const cv::Mat& plain, const cv::Mat& alpha, 
                     pWeight[0] = pWeight[1] = pWeight[2] = pMaskRow[xIndex[size_t(x)]];
                 pLastMaskRow = pMaskRow;
             }
-            blendRow(masked.ptr(y), plain.ptr(y), weights.data(), row(y), iWidth * 3);
+            blendBytes(masked.ptr(y), plain.ptr(y), weights.data(), row(y), iWidth * 3);
         }
     }, std::max(1.0, double(masked.total()) / 262144.0));
 }
@@ -277,7 +216,7 @@ int CApetureSaveThread::save(QString& sMsg)
         sMsg = tr("The rotation of %1 degrees is not a quarter turn.").arg(iDegrees);
         return APETURE_SAVE_BAD_REQUEST;
     }
-    const int iQuarters = ((iDegrees / 90) % 4 + 4) % 4; // counter-clockwise on screen
+    const int iQuarters = quarterTurns(iDegrees); // counter-clockwise on screen
 
     // The source at full size, upright and in sRGB, exactly as the importer read the preview.
     SDecodeOptions options;
@@ -290,11 +229,16 @@ int CApetureSaveThread::save(QString& sMsg)
     // Turned first, as the canvas turned its layers before the layer pipelines rendered them:
     // looks and frames then come out as the preview showed them (a frame drawn on the turned
     // picture is not the turned frame), and the mask is already in this orientation.
-    cv::Mat source = turnedCounterClockwise(decoded.image, iQuarters);
+    cv::Mat source = decoded.image;
+    if (iQuarters != 0) {
+        source = cv::Mat();
+        turnCounterClockwise(decoded.image, source, iQuarters);
+    }
     decoded.image.release();
     const int iWidth = source.cols, iHeight = source.rows;
 
-    cv::Mat grey = greyCopy(source);
+    cv::Mat grey;
+    greyPixels(source, grey);
     cv::Mat colourRender, greyRender;
     QString sPassMsg;
     int iCode = renderLayer(source, true, colourRender, sPassMsg);
@@ -351,65 +295,11 @@ int CApetureSaveThread::save(QString& sMsg)
     return iCode;
 }
 
-cv::Mat CApetureSaveThread::greyCopy(const cv::Mat& bgr)
-{
-    // The weighted products of every channel value, so that each pixel costs three look-ups and
-    // the same double sums as the plain formula, with the same truncation.
-    struct STables {
-        double r[256], g[256], b[256];
-        STables()
-        {
-            for (int i = 0; i < 256; ++i) {
-                r[i] = 0.299 * i;
-                g[i] = 0.587 * i;
-                b[i] = 0.114 * i;
-            }
-        }
-    };
-    static const STables tables;
-    cv::Mat grey(bgr.size(), CV_8UC3);
-    cv::parallel_for_(cv::Range(0, bgr.rows), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const uchar* p = bgr.ptr(y);
-            uchar* q = grey.ptr(y);
-            for (int x = 0; x < bgr.cols; ++x, p += 3, q += 3)
-                q[0] = q[1] = q[2] = uchar(int(tables.r[p[2]] + tables.g[p[1]] + tables.b[p[0]]));
-        }
-    }, std::max(1.0, double(bgr.total()) / 262144.0));
-    return grey;
-}
-
 void CApetureSaveThread::applyLayerParams(bool bColorLayer)
 {
-    const SSaveParams& block = bColorLayer ? m_colorParams : m_grayParams;
-    if (auto* pEffect = findObject<CAlgorithmGlobalEffect>(kEffect)) {
-        pEffect->setEnabled(false);
-        pEffect->setIndex(bColorLayer ? m_colorParams[PID_EFFECT] : 0);
-        pEffect->setEnabled(true);
-    }
-    if (auto* pFrame = findObject<CAlgorithmGlobalFrame>(QStringLiteral("AlgorithmGlobal_Frame"))) {
-        pFrame->setEnabled(false);
-        pFrame->setIndex(block[PID_FRAME]);
-        pFrame->setEnabled(true);
-    }
-    const struct {
-        const char* pName;
-        int pid;
-    } values[] = { { "AlgorithmGlobal_Brightness", PID_BRIGHTNESS }, { "AlgorithmGlobal_Contrast", PID_CONTRAST },
-                   { "AlgorithmGlobal_Saturation", PID_SATURATION } };
-    for (const auto& value : values) {
-        if (auto* pStage = findObject<CAlgorithmGlobalValue>(QLatin1String(value.pName))) {
-            pStage->setEnabled(false);
-            pStage->setValue(block[value.pid]);
-            pStage->setEnabled(true);
-        }
-    }
-    if (auto* pColor = findObject<CAlgorithmColor>(QStringLiteral("AlgorithmColor"))) {
-        pColor->setEnabled(false);
-        pColor->setTempValue(CAlgorithmColor::kNeutralTemp);
-        pColor->setTintValue(CAlgorithmColor::kNeutralTint);
-        pColor->setEnabled(true);
-    }
+    // The grey layer never carries the effect; both carry their own block's frame.
+    applyLayerSettings(SLayerObjects::find(getObjectManager()),
+                       SLayerSettings::fromBlock(bColorLayer ? m_colorParams : m_grayParams, bColorLayer));
 }
 
 int CApetureSaveThread::renderLayer(const cv::Mat& input, bool bColorLayer, cv::Mat& render, QString& sMsg)

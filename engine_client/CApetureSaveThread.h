@@ -60,8 +60,6 @@ protected:
 
 private:
     int save(QString& sMsg);
-    // The grey copy of a picture: every pixel 0.299 R + 0.587 G + 0.114 B, truncated.
-    static cv::Mat greyCopy(const cv::Mat& bgr);
     // Writes the block's settings into the pipeline's objects: the colour layer takes the
     // colour block's effect, the grey layer never has one.
     void applyLayerParams(bool bColorLayer);

@@ -6,7 +6,6 @@
 #include "kelm/CImageEntity.h"
 #include "kelm/CLog.h"
 #include "kelm/CObjectManager.h"
-#include "kelm/KelmApi.h"
 
 #include <QMap>
 
@@ -78,9 +77,9 @@ bool CEngineWorker::isBusy()
 bool CEngineWorker::setUpEngine()
 {
     release();
-    m_pBase = Kelm_CreateBase(m_sConfigFile, QMap<QString, QString>(), QStringLiteral("Kelm.dmp"));
-    m_pShell = new CDummyShellSystem(m_pBase);
-    m_pBase->initialise(m_pShell);
+    m_pBase.reset(Kelm_CreateBase(m_sConfigFile, QMap<QString, QString>(), QStringLiteral("Kelm.dmp")));
+    m_pShell = std::make_unique<CDummyShellSystem>(m_pBase.get());
+    m_pBase->initialise(m_pShell.get());
     m_pManager = m_pBase->getObjectManager();
     m_pBase->getLog()->addListener(this);
     m_pBase->getLog()->enableDefaultOutput(false);
@@ -102,11 +101,9 @@ void CEngineWorker::release()
     }
     if (m_pBase) {
         m_pBase->getLog()->removeListener(this);
-        Kelm_ReleaseBase(m_pBase);
-        m_pBase = nullptr;
+        m_pBase.reset();
     }
-    delete m_pShell;
-    m_pShell = nullptr;
+    m_pShell.reset();
 }
 
 CBaseObject* CEngineWorker::findBaseObject(const QString& sName) const

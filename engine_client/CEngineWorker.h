@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelm/ILogListener.h"
+#include "kelm/KelmApi.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace Kelm {
@@ -50,7 +52,7 @@ public:
     // Wakes a waiter of the job's wait condition.
     void wake();
 
-    CBase* getKelmBase() const { return m_pBase; }
+    CBase* getKelmBase() const { return m_pBase.get(); }
     CObjectManager* getObjectManager() const { return m_pManager; }
     QString getConfigFile() const { return m_sConfigFile; }
     int getLogCmdId() const { return m_iLogCmdId.load(); }
@@ -101,9 +103,9 @@ private:
     void run() final;
 
     QString m_sConfigFile;
-    CBase* m_pBase = nullptr;
-    CObjectManager* m_pManager = nullptr;
-    CDummyShellSystem* m_pShell = nullptr;
+    BasePtr m_pBase;
+    CObjectManager* m_pManager = nullptr;  // the instance's own
+    std::unique_ptr<CDummyShellSystem> m_pShell;
     std::atomic<int> m_iLogCmdId { -1 };
     // Held by run() from start to end and taken by shutdown() after QThread::wait(): the
     // edge that orders everything run() did before the release that follows.

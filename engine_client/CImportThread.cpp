@@ -1,10 +1,9 @@
 #include "engine_client/CImportThread.h"
 
+#include "engine_client/Logging.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/objects/CImageImporter.h"
-
-#include <QDebug>
 
 namespace Kelm {
 
@@ -29,7 +28,7 @@ bool CImportThread::setParam(const QString& sPath, CImageEntity* pInput, CImageE
     setUpEngine();
     m_bIcon = bIcon;
     setLogCmdId(iCmdId);
-    qDebug().noquote() << "import pipeline:" << getKelmBase()->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString();
+    qCDebug(lcEngineClient).noquote() << "import pipeline:" << getKelmBase()->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString();
     m_sSetupError.clear();
     m_iSourceWidth = m_iSourceHeight = 0;
     if (pInput && !shareEntity(kInput, pInput))

@@ -21,19 +21,36 @@ namespace Kelm {
 
 namespace {
 
-// One process-wide pointer per kind of worker, null when empty. A new request of a kind
-// overwrites its slot; a job of that kind still running is then no longer recognised and
-// lives on until the client is destroyed.
+// One process-wide slot per kind of worker: the worker (owned by the client) and its serial,
+// both empty when the slot is. A new request of a kind overwrites its slot; a job of that
+// kind still running is then no longer recognised and lives on until the client is
+// destroyed.
+template <class T>
+struct SSlot
+{
+    T* pWorker = nullptr;
+    quint64 iSerial = 0;
+
+    bool holds(quint64 iReportSerial) const { return iSerial != 0 && iSerial == iReportSerial; }
+    // Empties the slot; gives the serial it held.
+    quint64 take()
+    {
+        const quint64 iHeld = iSerial;
+        *this = SSlot();
+        return iHeld;
+    }
+};
+
 struct SWorkerSlots
 {
-    CImportThread* pImport = nullptr;
-    CImportThread* pIcon = nullptr;
-    CImportThread* pHDRIcon = nullptr;
-    CImportThread* pAlbumIcon = nullptr;
-    CApetureProcessThread* pApetureOrg = nullptr;
-    CApetureProcessThread* pApetureBlur = nullptr;
-    CShiftProcessThread* pShift = nullptr;
-    CApetureSaveThread* pApetureSave = nullptr;
+    SSlot<CImportThread> import;
+    SSlot<CImportThread> icon;
+    SSlot<CImportThread> hdrIcon;
+    SSlot<CImportThread> albumIcon;
+    SSlot<CApetureProcessThread> apetureOrg;
+    SSlot<CApetureProcessThread> apetureBlur;
+    SSlot<CShiftProcessThread> shift;
+    SSlot<CApetureSaveThread> apetureSave;
 };
 SWorkerSlots g_slots;
 
@@ -75,9 +92,9 @@ CKelmClient::CKelmClient(QObject* pParent)
     : QObject(pParent)
 {
     restoreDefaults();
-    m_pBase = Kelm_CreateBase(QStringLiteral("client.cfg"), QMap<QString, QString>(), QStringLiteral("Kelm.dmp"));
-    m_pShell = new CDummyShellSystem(m_pBase);
-    m_pBase->initialise(m_pShell);
+    m_pBase.reset(Kelm_CreateBase(QStringLiteral("client.cfg"), QMap<QString, QString>(), QStringLiteral("Kelm.dmp")));
+    m_pShell = std::make_unique<CDummyShellSystem>(m_pBase.get());
+    m_pBase->initialise(m_pShell.get());
     const QString sPipeline = m_pBase->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString();
     m_pBase->getLog()->logMessage(sPipeline, LML_NOTE, 0);
     m_pManager = m_pBase->getObjectManager();
@@ -94,27 +111,19 @@ CKelmClient::~CKelmClient()
     if (g_kelmClient == this)
         g_kelmClient = nullptr;
     // The named slots first, in their order; then every other worker the client still
-    // keeps (workers of overwritten slots and retired ones not yet freed). Each stops and is
-    // waited for; none outlives the engine instance whose entities it shares.
-    CEngineWorker* const named[] = { g_slots.pImport, g_slots.pApetureSave, g_slots.pApetureOrg, g_slots.pApetureBlur,
-                                     g_slots.pShift, g_slots.pIcon, g_slots.pHDRIcon, g_slots.pAlbumIcon };
+    // keeps (jobs of overwritten slots), in creation order. Each stops and is waited for;
+    // none outlives the engine instance whose entities it shares.
+    const quint64 named[] = { g_slots.import.iSerial, g_slots.apetureSave.iSerial, g_slots.apetureOrg.iSerial,
+                              g_slots.apetureBlur.iSerial, g_slots.shift.iSerial, g_slots.icon.iSerial,
+                              g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial };
     g_slots = SWorkerSlots();
-    for (CEngineWorker* pWorker : named) {
-        if (pWorker) {
-            m_workers.removeOne(pWorker);
-            delete pWorker;
-        }
-    }
-    while (!m_workers.isEmpty())
-        delete m_workers.takeFirst();
-    for (const QPointer<CEngineWorker>& pRetired : qAsConst(m_retired))
-        delete pRetired.data();
-    m_retired.clear();
-    Kelm_ReleaseBase(m_pBase);
-    m_pBase = nullptr;
+    for (const quint64 iSerial : named)
+        retire(iSerial);
+    while (!m_workers.empty())
+        retire(m_workers.begin()->first);
     m_pManager = nullptr;
-    delete m_pShell;
-    m_pShell = nullptr;
+    m_pBase.reset();
+    m_pShell.reset();
 }
 
 CImageEntity* CKelmClient::entity(const QString& sName) const
@@ -129,28 +138,45 @@ void CKelmClient::restoreDefaults()
     std::fill(std::begin(m_enabled), std::end(m_enabled), true);
 }
 
-void CKelmClient::adopt(CEngineWorker* pWorker)
+quint64 CKelmClient::adopt(std::unique_ptr<CEngineWorker> pWorker)
 {
-    // Member-function pointers: QThread has a finished() of its own, which must not be the
-    // one connected here.
-    connect(pWorker, qOverload<int, const QString&, int>(&CEngineWorker::finished), this,
-            &CKelmClient::onThreadFinished, Qt::QueuedConnection);
-    connect(pWorker, &CEngineWorker::log, this, &CKelmClient::onThreadLog, Qt::QueuedConnection);
-    m_workers.append(pWorker);
+    const quint64 iSerial = ++m_iLastSerial;
+    // The serial rides with every report, so a report that a retired worker posted before it
+    // stopped is never taken for a newer worker's, whatever memory the newer one occupies.
+    // (QThread has a finished() of its own, which must not be the one connected here.)
+    connect(pWorker.get(), qOverload<int, const QString&, int>(&CEngineWorker::finished), this,
+            [this, iSerial](int iCode, const QString& sMsg, int iCmdId) {
+                const quint64 iOuter = m_iReportSerial;
+                m_iReportSerial = iSerial;
+                onThreadFinished(iCode, sMsg, iCmdId);
+                m_iReportSerial = iOuter;
+            },
+            Qt::QueuedConnection);
+    connect(pWorker.get(), &CEngineWorker::log, this, &CKelmClient::onThreadLog, Qt::QueuedConnection);
+    m_workers.emplace(iSerial, std::move(pWorker));
+    return iSerial;
 }
 
-void CKelmClient::retire(CEngineWorker* pWorker)
+// Starting a worker: create it with the client as its Qt parent, then occupy() its slot and
+// start it; a one-shot job is configured before occupy(), a pipeline thread after it.
+template <class TSlot, class TWorker>
+TWorker* CKelmClient::occupy(TSlot& slot, std::unique_ptr<TWorker> pWorker)
 {
-    if (!pWorker)
+    TWorker* pHeld = pWorker.get();
+    slot.iSerial = adopt(std::move(pWorker));
+    slot.pWorker = pHeld;
+    return pHeld;
+}
+
+void CKelmClient::retire(quint64 iSerial)
+{
+    const auto it = m_workers.find(iSerial);
+    if (it == m_workers.end())
         return;
-    m_workers.removeOne(pWorker);
-    pWorker->shutdown();
-    // Reports it posted before it stopped may still be queued for onThreadFinished. Freeing
-    // its memory only after them keeps its address from being taken by a new worker in the
-    // meantime, where a stale report would be mistaken for the new worker's.
-    m_retired.removeAll(QPointer<CEngineWorker>());
-    m_retired.append(pWorker);
-    pWorker->deleteLater();
+    // Out of the list before it is freed (its destructor stops, wakes and waits for it).
+    std::unique_ptr<CEngineWorker> pWorker = std::move(it->second);
+    m_workers.erase(it);
+    pWorker.reset();
 }
 
 // ---- reset and imports ----
@@ -176,14 +202,13 @@ void CKelmClient::reset(int iCmdId, const QString& sMode, int iUnused)
     emit updateWorkingImg(iCmdId, iWidth, iHeight, iWidth, iHeight, 0, QString(), false, m_exif, false);
 }
 
-CEngineWorker* CKelmClient::startImport(const QString& sPath, const QString& sInput, const QString& sOutput, bool bIcon,
-                                        bool bAlignment, int iColorSpace, int iIntent, int iWidth, int iHeight, int iCmdId)
+std::unique_ptr<CImportThread> CKelmClient::makeImport(const QString& sPath, const QString& sInput, const QString& sOutput,
+                                                      bool bIcon, bool bAlignment, int iColorSpace, int iIntent, int iWidth,
+                                                      int iHeight, int iCmdId)
 {
-    auto* pJob = new CImportThread(this);
+    auto pJob = std::make_unique<CImportThread>(this);
     pJob->setParam(sPath, sInput.isEmpty() ? nullptr : entity(sInput), entity(sOutput), bIcon, bAlignment, iColorSpace,
                    iIntent, 1, iWidth, iHeight, iCmdId, false);
-    adopt(pJob);
-    pJob->start(QThread::InheritPriority);
     return pJob;
 }
 
@@ -200,29 +225,32 @@ void CKelmClient::loadImage(const QString& sPath, bool bAlignment, bool bAntiGho
     m_iScreenWidth = iScreenWidth;
     m_iScreenHeight = iScreenHeight;
     resetImageEntities();
-    g_slots.pImport = static_cast<CImportThread*>(startImport(sPath, kSource, kMergeResult, false, bAlignment, iColorSpace,
-                                                              iIntent, iScreenWidth, iScreenHeight, iCmdId));
+    occupy(g_slots.import, makeImport(sPath, kSource, kMergeResult, false, bAlignment, iColorSpace, iIntent, iScreenWidth,
+                                      iScreenHeight, iCmdId))
+        ->start(QThread::InheritPriority);
 }
 
 void CKelmClient::loadIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
 {
     Q_UNUSED(iUnused);
-    g_slots.pIcon = static_cast<CImportThread*>(
-        startImport(sPath, QString(), QStringLiteral("IconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+    occupy(g_slots.icon, makeImport(sPath, QString(), QStringLiteral("IconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId))
+        ->start(QThread::InheritPriority);
 }
 
 void CKelmClient::loadAlbumIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
 {
     Q_UNUSED(iUnused);
-    g_slots.pAlbumIcon = static_cast<CImportThread*>(
-        startImport(sPath, QString(), QStringLiteral("AlbumIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+    occupy(g_slots.albumIcon,
+           makeImport(sPath, QString(), QStringLiteral("AlbumIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId))
+        ->start(QThread::InheritPriority);
 }
 
 void CKelmClient::loadHDRIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused)
 {
     Q_UNUSED(iUnused);
-    g_slots.pHDRIcon = static_cast<CImportThread*>(
-        startImport(sPath, QString(), QStringLiteral("HDRIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId));
+    occupy(g_slots.hdrIcon,
+           makeImport(sPath, QString(), QStringLiteral("HDRIconImageEntity"), true, false, 0, 0, iWidth, iHeight, iCmdId))
+        ->start(QThread::InheritPriority);
 }
 
 void CKelmClient::loadEffectIcon(int iEffect, int iVignet, int iFrame, int iCmdId)
@@ -271,19 +299,16 @@ void CKelmClient::resetImageEntities()
 
 void CKelmClient::stopPipelineThreads()
 {
-    CEngineWorker* const threads[] = { g_slots.pApetureOrg, g_slots.pApetureBlur, g_slots.pShift };
-    g_slots.pApetureOrg = g_slots.pApetureBlur = nullptr;
-    g_slots.pShift = nullptr;
-    for (CEngineWorker* pThread : threads)
-        retire(pThread);
+    const quint64 threads[] = { g_slots.apetureOrg.take(), g_slots.apetureBlur.take(), g_slots.shift.take() };
+    for (const quint64 iSerial : threads)
+        retire(iSerial);
 }
 
 void CKelmClient::createApetureThreads()
 {
     for (const bool bOrg : { true, false }) {
-        auto* pThread = new CApetureProcessThread(this);
-        (bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur) = pThread;
-        adopt(pThread);
+        CApetureProcessThread* pThread =
+            occupy(bOrg ? g_slots.apetureOrg : g_slots.apetureBlur, std::make_unique<CApetureProcessThread>(this));
         pThread->setParam(entity(bOrg ? QStringLiteral("ApetureOrgResultImageEntity") : QStringLiteral("ApetureBlurResultImageEntity")));
         pThread->start(QThread::InheritPriority);
     }
@@ -291,81 +316,76 @@ void CKelmClient::createApetureThreads()
 
 void CKelmClient::createShiftThread()
 {
-    auto* pThread = new CShiftProcessThread(this);
-    g_slots.pShift = pThread;
-    adopt(pThread);
+    CShiftProcessThread* pThread = occupy(g_slots.shift, std::make_unique<CShiftProcessThread>(this));
     pThread->setParam(entity(kSource), entity(QStringLiteral("ShiftResultImageEntity")));
     pThread->start(QThread::InheritPriority);
 }
 
 void CKelmClient::startApetureThreads()
 {
-    CEngineWorker* const threads[] = { g_slots.pApetureOrg, g_slots.pApetureBlur };
-    g_slots.pApetureOrg = g_slots.pApetureBlur = nullptr;
-    for (CEngineWorker* pThread : threads)
-        retire(pThread);
+    const quint64 threads[] = { g_slots.apetureOrg.take(), g_slots.apetureBlur.take() };
+    for (const quint64 iSerial : threads)
+        retire(iSerial);
     createApetureThreads();
 }
 
 void CKelmClient::startShiftThread()
 {
-    CEngineWorker* pOld = g_slots.pShift;
-    g_slots.pShift = nullptr;
-    retire(pOld);
+    retire(g_slots.shift.take());
     createShiftThread();
 }
 
 void CKelmClient::setApetureOrgImage(const cv::Mat& image)
 {
-    setLayerInput(g_slots.pApetureOrg, image);
+    setLayerInput(g_slots.apetureOrg.pWorker, image);
 }
 
 void CKelmClient::setApetureBlurImage(const cv::Mat& image)
 {
-    setLayerInput(g_slots.pApetureBlur, image);
+    setLayerInput(g_slots.apetureBlur.pWorker, image);
 }
 
 bool CKelmClient::setApeturePipeline(int pid, int iValue, bool bOrg, int iCmdId, bool bSkipIfBusy)
 {
-    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    CApetureProcessThread* pThread = bOrg ? g_slots.apetureOrg.pWorker : g_slots.apetureBlur.pWorker;
     return pThread && pThread->setPipeline(pid, iValue, iCmdId, bSkipIfBusy, false);
 }
 
 bool CKelmClient::setApeturePipeline(int pid, const QVector<int>& values, bool bOrg, int iCmdId, bool bSkipIfBusy)
 {
-    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    CApetureProcessThread* pThread = bOrg ? g_slots.apetureOrg.pWorker : g_slots.apetureBlur.pWorker;
     return pThread && pThread->setPipeline(pid, values, iCmdId, bSkipIfBusy);
 }
 
 bool CKelmClient::setApeturePipeline(int pid, const QPolygon& points, bool bOrg, int iCmdId, bool bSkipIfBusy)
 {
-    CApetureProcessThread* pThread = bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    CApetureProcessThread* pThread = bOrg ? g_slots.apetureOrg.pWorker : g_slots.apetureBlur.pWorker;
     return pThread && pThread->setPipeline(pid, points, iCmdId, bSkipIfBusy);
 }
 
 bool CKelmClient::setShiftPipeline(int pid, int iValue, int iCmdId, bool bSkipIfBusy)
 {
-    return g_slots.pShift && g_slots.pShift->setPipeline(pid, iValue, iCmdId, bSkipIfBusy, false);
+    return g_slots.shift.pWorker && g_slots.shift.pWorker->setPipeline(pid, iValue, iCmdId, bSkipIfBusy, false);
 }
 
 bool CKelmClient::setShiftPipeline(int pid, const QVector<int>& values, int iCmdId, bool bSkipIfBusy)
 {
-    return g_slots.pShift && g_slots.pShift->setPipeline(pid, values, iCmdId, bSkipIfBusy);
+    return g_slots.shift.pWorker && g_slots.shift.pWorker->setPipeline(pid, values, iCmdId, bSkipIfBusy);
 }
 
 bool CKelmClient::setShiftPipeline(int pid, const QPolygon& points, int iCmdId, bool bSkipIfBusy)
 {
-    return g_slots.pShift && g_slots.pShift->setPipeline(pid, points, iCmdId, bSkipIfBusy);
+    return g_slots.shift.pWorker && g_slots.shift.pWorker->setPipeline(pid, points, iCmdId, bSkipIfBusy);
 }
 
 CApetureProcessThread* CKelmClient::apetureThread(bool bOrg)
 {
-    return bOrg ? g_slots.pApetureOrg : g_slots.pApetureBlur;
+    return bOrg ? g_slots.apetureOrg.pWorker : g_slots.apetureBlur.pWorker;
 }
 
 CShiftProcessThread* CKelmClient::shiftThread()
 {
-    return g_slots.pShift;
+    return g_slots.shift.pWorker;
 }
 
 // ---- queries ----
@@ -380,12 +400,12 @@ QImage CKelmClient::getSourceImage()
 
 bool CKelmClient::isImporting()
 {
-    return g_slots.pImport != nullptr;
+    return g_slots.import.pWorker != nullptr;
 }
 
 bool CKelmClient::isIconLoading()
 {
-    return g_slots.pIcon != nullptr;
+    return g_slots.icon.pWorker != nullptr;
 }
 
 bool CKelmClient::isEffectIconLoading()
@@ -395,23 +415,23 @@ bool CKelmClient::isEffectIconLoading()
 
 bool CKelmClient::isHDRIconLoading()
 {
-    return g_slots.pHDRIcon != nullptr;
+    return g_slots.hdrIcon.pWorker != nullptr;
 }
 
 bool CKelmClient::isAlbumIconLoading()
 {
-    return g_slots.pAlbumIcon != nullptr;
+    return g_slots.albumIcon.pWorker != nullptr;
 }
 
 bool CKelmClient::isSaving()
 {
-    return g_slots.pApetureSave != nullptr;
+    return g_slots.apetureSave.pWorker != nullptr;
 }
 
 void CKelmClient::cancelImport()
 {
-    if (g_slots.pImport)
-        g_slots.pImport->cancelImport();
+    if (g_slots.import.pWorker)
+        g_slots.import.pWorker->cancelImport();
 }
 
 // ---- saves ----
@@ -419,13 +439,11 @@ void CKelmClient::cancelImport()
 void CKelmClient::saveApetureImage(const QImage& mask, const int* pColorParams, const int* pGrayParams,
                                    const QString& sSrcPath, const QString& sSavePath, bool bColorOnTop, int iCmdId)
 {
-    auto* pJob = new CApetureSaveThread(this);
+    auto pJob = std::make_unique<CApetureSaveThread>(this);
     // The intent the picture was imported with, so that its colour profile is converted as
     // it was for the preview the user painted on.
     pJob->setParam(mask, pColorParams, pGrayParams, sSrcPath, sSavePath, bColorOnTop, iCmdId, m_iIntent);
-    g_slots.pApetureSave = pJob;
-    adopt(pJob);
-    pJob->start(QThread::InheritPriority);
+    occupy(g_slots.apetureSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
@@ -642,22 +660,25 @@ bool CKelmClient::isRAWFile(const QString& sPath)
 
 void CKelmClient::onThreadFinished(int iCode, const QString& sMsg, int iCmdId)
 {
-    // The sender may have been deleted since it posted this report: it is only compared
-    // with the slots, never used before it matched one.
-    QObject* pSender = sender();
-    if (!pSender)
+    // A worker's report comes with the serial of its sender (see adopt()); anything else
+    // comes from no worker.
+    routeReport(m_iReportSerial, iCode, sMsg, iCmdId);
+}
+
+void CKelmClient::routeReport(quint64 iSerial, int iCode, const QString& sMsg, int iCmdId)
+{
+    if (iSerial == 0)
         return;
-    if (pSender == g_slots.pImport) {
-        CImportThread* pJob = g_slots.pImport;
-        g_slots.pImport = nullptr;
+    if (g_slots.import.holds(iSerial)) {
+        CImportThread* pJob = g_slots.import.pWorker;
         if (iCode < 0) {
-            retire(pJob);
+            retire(g_slots.import.take());
             emit updateImportImg(iCmdId, QImage());
             return;
         }
         m_iSourceWidth = pJob->getSourceWidth();
         m_iSourceHeight = pJob->getSourceHeight();
-        retire(pJob);
+        retire(g_slots.import.take());
         QImage image;
         if (CImageEntity* pSource = entity(kSource)) {
             pSource->execute(true);
@@ -666,9 +687,8 @@ void CKelmClient::onThreadFinished(int iCode, const QString& sMsg, int iCmdId)
         emit updateImportImg(iCmdId, image);
         // The fast-adjust preview of the new picture, without effect or frame.
         setShiftPipeline(PID_EFFECT, QVector<int> { 0, 0, 0 }, -2, false);
-    } else if (pSender == g_slots.pIcon) {
-        retire(g_slots.pIcon);
-        g_slots.pIcon = nullptr;
+    } else if (g_slots.icon.holds(iSerial)) {
+        retire(g_slots.icon.take());
         int iWidth = 0;
         int iHeight = 0;
         if (iCode >= 0) {
@@ -678,23 +698,22 @@ void CKelmClient::onThreadFinished(int iCode, const QString& sMsg, int iCmdId)
         }
         CImageEntity* pIcon = entity(QStringLiteral("IconImageEntity"));
         emit updateIcon(iCmdId, pIcon ? pIcon->getQImage(0) : QImage(), iCode, iWidth, iHeight);
-    } else if (pSender == g_slots.pShift) {
+    } else if (g_slots.shift.holds(iSerial)) {
         CImageEntity* pResult = entity(QStringLiteral("ShiftResultImageEntity"));
         emit updateBasicPreview(iCmdId, pResult ? pResult->getQImage(0) : QImage());
-    } else if (pSender == g_slots.pApetureOrg) {
+    } else if (g_slots.apetureOrg.holds(iSerial)) {
         CImageEntity* pResult = entity(QStringLiteral("ApetureOrgResultImageEntity"));
         QImage image = pResult ? pResult->getQImage(0) : QImage();
         emit updateApetureOrgImg(iCmdId, image);
-    } else if (pSender == g_slots.pApetureBlur) {
+    } else if (g_slots.apetureBlur.holds(iSerial)) {
         CImageEntity* pResult = entity(QStringLiteral("ApetureBlurResultImageEntity"));
         QImage image = pResult ? pResult->getQImage(0) : QImage();
         emit updateApetureBlurImg(iCmdId, image);
-    } else if (pSender == g_slots.pApetureSave) {
-        retire(g_slots.pApetureSave);
-        g_slots.pApetureSave = nullptr;
+    } else if (g_slots.apetureSave.holds(iSerial)) {
+        retire(g_slots.apetureSave.take());
         emit saveApetureImageOK(iCmdId, iCode, sMsg);
     }
-    // Any other sender (an overwritten slot's job, a retired pipeline thread, the kinds
+    // Any other worker (an overwritten slot's job, a retired pipeline thread, the kinds
     // whose reports are ignored) changes nothing.
 }
 

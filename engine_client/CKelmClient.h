@@ -1,18 +1,20 @@
 #pragma once
 
 #include "engine_client/PipelineTypes.h"
+#include "kelm/KelmApi.h"
 
 #include <QImage>
-#include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointer>
 #include <QPolygon>
 #include <QString>
 #include <QVector4D>
 #include <QVector>
 
 #include <opencv2/core.hpp>
+
+#include <map>
+#include <memory>
 
 namespace Kelm {
 
@@ -21,6 +23,7 @@ class CBase;
 class CDummyShellSystem;
 class CEngineWorker;
 class CImageEntity;
+class CImportThread;
 class CObjectManager;
 class CShiftProcessThread;
 
@@ -43,7 +46,7 @@ public:
     ~CKelmClient() override;
 
     // The client's own engine instance.
-    CBase* getKelmBase() const { return m_pBase; }
+    CBase* getKelmBase() const { return m_pBase.get(); }
 
     // Restores the kept tone values; an empty mode answers with resetOK from inside the call.
     void reset(int iCmdId, const QString& sMode, int iUnused);
@@ -200,13 +203,21 @@ public slots:
 private:
     CImageEntity* entity(const QString& sName) const;
     void restoreDefaults();
-    // Connects a new worker's reports and keeps it among the live workers.
-    void adopt(CEngineWorker* pWorker);
-    // Stops a worker (it finishes its current work), releases its engine and frees it once
-    // the reports it has already posted are delivered.
-    void retire(CEngineWorker* pWorker);
-    CEngineWorker* startImport(const QString& sPath, const QString& sInput, const QString& sOutput, bool bIcon,
-                               bool bAlignment, int iColorSpace, int iIntent, int iWidth, int iHeight, int iCmdId);
+    // Takes a new worker over, connects its reports and gives the serial that tells its
+    // reports apart from every other worker's (0 is no worker's).
+    quint64 adopt(std::unique_ptr<CEngineWorker> pWorker);
+    // Stops a worker (it finishes its current work), releases its engine and frees it.
+    // Reports it posted before it stopped may still arrive; they carry its serial, which no
+    // slot holds any more, so they change nothing.
+    void retire(quint64 iSerial);
+    // The report of the worker with this serial (0: a report from no worker).
+    void routeReport(quint64 iSerial, int iCode, const QString& sMsg, int iCmdId);
+    // adopt() into a worker slot of the kind (see the .cpp); gives the worker.
+    template <class TSlot, class TWorker>
+    TWorker* occupy(TSlot& slot, std::unique_ptr<TWorker> pWorker);
+    // An import job configured for these values, not yet started.
+    std::unique_ptr<CImportThread> makeImport(const QString& sPath, const QString& sInput, const QString& sOutput, bool bIcon,
+                                              bool bAlignment, int iColorSpace, int iIntent, int iWidth, int iHeight, int iCmdId);
     void stopPipelineThreads();
     void createApetureThreads();
     void createShiftThread();
@@ -216,9 +227,9 @@ private:
     int m_iImageEnhanceValue = -1;
     bool m_enabled[8] = {};
     bool m_bInitialised = false;
-    CBase* m_pBase = nullptr;
-    CDummyShellSystem* m_pShell = nullptr;
-    CObjectManager* m_pManager = nullptr;
+    BasePtr m_pBase;
+    std::unique_ptr<CDummyShellSystem> m_pShell;
+    CObjectManager* m_pManager = nullptr;  // the instance's own
     QImage m_workingImage;
     int m_iSourceWidth = 0;
     int m_iSourceHeight = 0;
@@ -234,10 +245,12 @@ private:
     bool m_bAntiGhost = false;
     QVector<QString> m_exif;
 
-    // Every worker the client has started and not yet retired, in creation order.
-    QList<CEngineWorker*> m_workers;
-    // Retired workers whose memory is freed later (see retire()).
-    QList<QPointer<CEngineWorker>> m_retired;
+    // Every worker the client has started and not yet retired, by serial (so in creation
+    // order); its slot, if it still has one, points into it.
+    std::map<quint64, std::unique_ptr<CEngineWorker>> m_workers;
+    quint64 m_iLastSerial = 0;
+    // The serial of the worker whose report onThreadFinished is handling (0: none).
+    quint64 m_iReportSerial = 0;
 };
 
 } // namespace Kelm

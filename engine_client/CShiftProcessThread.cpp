@@ -1,5 +1,6 @@
 #include "engine_client/CShiftProcessThread.h"
 
+#include "engine_client/LayerSettings.h"
 #include "kelm/objects/CRotate.h"
 
 namespace Kelm {
@@ -19,8 +20,9 @@ bool CShiftProcessThread::setParam(CImageEntity* pSource, CImageEntity* pOutput)
     setUpEngine();
     shareEntity(QStringLiteral("SourceImageEntity"), pSource);
     shareEntity(QStringLiteral("OutputImageEntity"), pOutput);
-    setAlgorithm(PID_EFFECT, findBaseObject(QStringLiteral("AlgorithmGlobal_Effect")));
-    setAlgorithm(PID_FRAME, findBaseObject(QStringLiteral("AlgorithmGlobal_Frame")));
+    const SLayerObjects layer = SLayerObjects::find(getObjectManager());
+    setAlgorithm(PID_EFFECT, layer.pEffect);
+    setAlgorithm(PID_FRAME, layer.pFrame);
     setAlgorithm(PID_SHIFT, findBaseObject(QStringLiteral("AlgorithmGlobal_Shift")));
     setAlgorithm(PID_ROTATE, findBaseObject(QStringLiteral("Rotate")));
     return true;
@@ -38,9 +40,7 @@ void CShiftProcessThread::process(const SPipelineCommand& command)
         return;
     }
     // No enabled test and no unchanged test: every rotation renders and reports.
-    pRotate->setEnabled(false);
-    pRotate->setValue(command.param.value);
-    pRotate->setEnabled(true);
+    changeObject(*pRotate, [&](CRotate& rotate) { rotate.setValue(command.param.value); });
     executeAndReport(pRotate);
 }
 

@@ -1,6 +1,6 @@
 #include "kelm/CLog.h"
 
-#include <QDebug>
+#include "kelm/Logging.h"
 
 namespace Kelm {
 
@@ -17,8 +17,12 @@ void CLog::logMessage(const QString& sMsg, int lml, int channel, const QString& 
     // inside its callback is fine, and removeListener waits for a running callback.
     QMutexLocker lock(&m_mutex);
     if (m_bDefaultOutput) {
-        qDebug().noquote() << QStringLiteral("[Kelm %1] level %2 channel %3: %4")
-                                  .arg(m_sOwner).arg(lml).arg(channel).arg(sMsg);
+        // Notes are for whoever looks into the engine; warnings and errors are always shown.
+        const QString sLine = QStringLiteral("[Kelm %1] level %2 channel %3: %4").arg(m_sOwner).arg(lml).arg(channel).arg(sMsg);
+        if (lml >= LML_WARNING)
+            qCWarning(lcKelm).noquote() << sLine;
+        else
+            qCDebug(lcKelm).noquote() << sLine;
     }
     const QVector<ILogListener*> listeners = m_listeners;
     for (ILogListener* pListener : listeners)

@@ -244,8 +244,8 @@ void CColorBlotra::getAdjustParams(int* pColorParams, int* pGrayParams) const
     pGrayParams[PID_CONTRAST] = contrastSlider_2->value();
     pGrayParams[PID_SATURATION] = saturationSlider_2->value();
     for (int* pBlock : {pColorParams, pGrayParams}) {
-        pBlock[53] = m_iShiftStyle;
-        pBlock[54] = m_iApertureStrength;
+        pBlock[SAVE_APERTURE_SHIFT_STYLE] = m_iShiftStyle;
+        pBlock[SAVE_APERTURE_STRENGTH] = m_iApertureStrength;
     }
 }
 

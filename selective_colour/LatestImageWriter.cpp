@@ -1,6 +1,24 @@
 #include "selective_colour/LatestImageWriter.h"
 
+#include <QColorSpace>
 #include <QSaveFile>
+
+namespace {
+
+// The file holds sRGB pixels and no colour profile, which readers take as sRGB. A picture that
+// came with a profile of its own is converted rather than given that profile: Qt writes any
+// profile, an sRGB one included, as an iCCP chunk, and libpng warns about such a chunk where a
+// plain sRGB picture needs none.
+QImage plainSrgb(QImage image)
+{
+    const QColorSpace sRgb(QColorSpace::SRgb);
+    if (image.colorSpace().isValid() && image.colorSpace() != sRgb)
+        image.convertToColorSpace(sRgb);
+    image.setColorSpace(QColorSpace());
+    return image;
+}
+
+} // namespace
 
 CLatestImageWriter::CLatestImageWriter(const QString& sPath)
     : m_sPath(sPath)
@@ -45,6 +63,7 @@ void CLatestImageWriter::run()
         image.swap(m_pending);
         m_bBusy = true;
         lock.unlock();
+        image = plainSrgb(image);
         QSaveFile file(m_sPath);
         // Light compression: the file is rewritten on every render.
         if (file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", 90))

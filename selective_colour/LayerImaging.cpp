@@ -2,6 +2,8 @@
 
 #include "kelm/ImageConvert.h"
 
+#include <QTransform>
+
 namespace SelectiveColour {
 
 namespace {
@@ -13,6 +15,18 @@ QImage asArgb32(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+
+// A header on a 32-bit picture's pixels (bytes blue, green, red, alpha), no copy.
+cv::Mat pixelsOf(const QImage& image)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
+                   size_t(image.bytesPerLine()));
+}
+
+cv::Mat pixelsOf(QImage& image)
+{
+    return cv::Mat(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+}
 
 // A copy of an all-grey picture; otherwise a new ARGB32 picture of f applied to every pixel.
 template <typename PixelMap>
@@ -49,10 +63,13 @@ bool isAllGrey(const QImage& image)
 
 QImage toGreyImage(const QImage& image)
 {
-    return mapColourPixels(image, [](QRgb p) {
-        const int g = int(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p));
-        return qRgba(g, g, g, 255);
-    });
+    if (image.isNull() || isAllGrey(image))
+        return image.copy();
+    const QImage source = asArgb32(image);
+    QImage result(source.size(), QImage::Format_ARGB32);
+    cv::Mat out = pixelsOf(result);
+    Kelm::greyPixels(pixelsOf(source), out);
+    return result;
 }
 
 QImage toRedImage(const QImage& image)
@@ -93,16 +110,34 @@ void composeOver(QImage& display, const QImage& top, const QImage& bottom, const
                 continue;
             }
             const QRgb bp = b[x];
-            const int ba = int(bp >> 24);
-            const int rest = 255 - a;
-            // Bottom premultiplied by its own alpha, then weighted by what the top leaves.
-            const int w = div255(ba * rest);
-            const int red = div255(qRed(tp) * a) + div255(qRed(bp) * w);
-            const int green = div255(qGreen(tp) * a) + div255(qGreen(bp) * w);
-            const int blue = div255(qBlue(tp) * a) + div255(qBlue(bp) * w);
-            d[x] = qRgba(qMin(red, 255), qMin(green, 255), qMin(blue, 255), a + w);
+            // The bottom weighted by its own alpha and by what the top leaves.
+            const int w = div255(int(bp >> 24) * (255 - a));
+            d[x] = qRgba(Kelm::blendByte(qRed(tp), a, qRed(bp), w), Kelm::blendByte(qGreen(tp), a, qGreen(bp), w),
+                         Kelm::blendByte(qBlue(tp), a, qBlue(bp), w), a + w);
         }
     }
+}
+
+QImage turnedImage(const QImage& image, int iDegrees)
+{
+    const int iQuarters = Kelm::quarterTurns(iDegrees);
+    if (image.isNull() || iQuarters == 0)
+        return image;
+    if (image.depth() % 8 != 0) {
+        // Bit-packed pixels, which no layer has, are left to Qt's own exact turn.
+        QTransform clockwise;
+        clockwise.rotate(90 * (4 - iQuarters));
+        return image.transformed(clockwise, Qt::FastTransformation);
+    }
+    // Whole-byte pixels are moved as they are, through headers on both pictures' memory.
+    const int iBytes = image.depth() / 8;
+    QImage result = iQuarters == 2 ? QImage(image.size(), image.format()) : QImage(image.height(), image.width(), image.format());
+    result.setColorTable(image.colorTable());
+    const cv::Mat in(image.height(), image.width(), CV_8UC(iBytes), const_cast<uchar*>(image.constBits()),
+                     size_t(image.bytesPerLine()));
+    cv::Mat out(result.height(), result.width(), CV_8UC(iBytes), result.bits(), size_t(result.bytesPerLine()));
+    Kelm::turnCounterClockwise(in, out, iQuarters);
+    return result;
 }
 
 cv::Mat bgrMat(const QImage& image)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 
+#include "kelm/PixelBasics.h"
+
 #include <opencv2/core.hpp>
 
 namespace SelectiveColour {
@@ -15,7 +17,7 @@ namespace SelectiveColour {
 bool isAllGrey(const QImage& image);
 
 // A copy of an all-grey picture; otherwise ARGB32 with (g, g, g, 255) per pixel,
-// g = trunc(0.299 R + 0.587 G + 0.114 B).
+// g = trunc(0.299 R + 0.587 G + 0.114 B), the grey of the full-size save.
 QImage toGreyImage(const QImage& image);
 
 // A copy of an all-grey picture; otherwise ARGB32 with (R, 0, 0, 255) per pixel.
@@ -27,7 +29,8 @@ bool takeAlpha(QImage& target, const QImage& alphaSource);
 
 // Writes the composite of top (ARGB32) over bottom (ARGB32 or RGB32) into display
 // (ARGB32_Premultiplied) inside rect: display = top premultiplied + bottom premultiplied
-// weighted by (255 - top alpha). All three have one size; rect is clipped to it.
+// weighted by (255 - top alpha), rounded once, so that over an opaque bottom the colours are
+// the full-size save's blend. All three have one size; rect is clipped to it.
 void composeOver(QImage& display, const QImage& top, const QImage& bottom, const QRect& rect);
 
 // An 8-bit BGR picture of the image's colours (alpha dropped).
@@ -36,11 +39,10 @@ cv::Mat bgrMat(const QImage& image);
 // An 8-bit one-channel picture of the first byte (blue) of every pixel of the seed mask.
 cv::Mat seedMaskMat(const QImage& seedMask);
 
-// Exact x / 255 rounded to nearest for 0 <= x <= 255 * 255.
-inline int div255(int x)
-{
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
+// The picture turned counter-clockwise by iDegrees (a multiple of 90, any sign), in its own
+// format; the same pixels Qt's exact quarter turns give.
+QImage turnedImage(const QImage& image, int iDegrees);
+
+using Kelm::div255;
 
 } // namespace SelectiveColour

@@ -6,6 +6,7 @@
 
 #include "common/IMainWindow.h"
 #include "graphcut/GraphCutSelect.h"
+#include "res/umbrix/FennicResources.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
 #include "selective_colour/LayerImaging.h"
 #include "selective_colour/LayerPipelines.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    fennicInitResources(); // the canvas's wait pictures, as in the program
 
     QImage photo(QStringLiteral(FENNIC_SAMPLES_DIR "/hubble_deep_field.jpg"));
     if (photo.isNull()) {

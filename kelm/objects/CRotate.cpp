@@ -1,5 +1,7 @@
 #include "kelm/objects/CRotate.h"
 
+#include "kelm/PixelBasics.h"
+
 namespace Kelm {
 
 CRotate::CRotate(const QString& sName)
@@ -24,11 +26,10 @@ int CRotate::process(QString& sMsg)
         sMsg = QStringLiteral("Rotate turns by quarter turns only, not by %1 degrees").arg(m_iDegrees);
         return -1;
     }
-    const int iTurns = ((m_iDegrees / 90) % 4 + 4) % 4;
+    const int iTurns = quarterTurns(m_iDegrees);
     return renderInput(mixSettings(0, iTurns), iTurns == 0, [iTurns](const cv::Mat& input) {
-        static const cv::RotateFlags flags[] = { cv::ROTATE_90_COUNTERCLOCKWISE, cv::ROTATE_180, cv::ROTATE_90_CLOCKWISE };
         cv::Mat output;
-        cv::rotate(input, output, flags[iTurns - 1]);
+        turnCounterClockwise(input, output, iTurns);
         return output;
     });
 }

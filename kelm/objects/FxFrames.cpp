@@ -3,9 +3,7 @@
 // inside them (a tilted print, a television screen, a bulging glass). Layers are made once per
 // size and kept.
 
-#include "kelm/objects/Looks.h"
-
-#include "kelm/objects/LookTools.h"
+#include "kelm/objects/FxLooks.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,15 +12,13 @@
 namespace Kelm {
 namespace Looks {
 
-namespace {
-
 // The layer under construction: colour (BGR) and opacity, at the picture's size.
-struct SLayer {
+struct SFrameCanvas {
     cv::Mat colour;
     cv::Mat opacity;
     double s;  // the picture's short side
     cv::Size size;
-    explicit SLayer(cv::Size sz)
+    explicit SFrameCanvas(cv::Size sz)
         : colour(sz, CV_8UC3, cv::Scalar::all(0))
         , opacity(sz, CV_8UC1, cv::Scalar(0))
         , s(std::max(1, std::min(sz.width, sz.height)))
@@ -31,6 +27,10 @@ struct SLayer {
     }
     int px(double dFraction) const { return std::max(1, int(std::lround(dFraction * s))); }
 };
+
+namespace {
+
+using SLayer = SFrameCanvas;
 
 // Filled rounded rectangle (radius 0: plain) into a one-channel or colour picture.
 void roundedRect(cv::Mat& target, cv::Rect r, int iRadius, const cv::Scalar& value)
@@ -547,42 +547,17 @@ void box(SLayer& l)
     });
 }
 
-void makeLayer(int iId, SLayer& l)
-{
-    switch (iId) {
-    case 1: standard(l, cv::Scalar::all(255)); break;
-    case 2: standard(l, cv::Scalar::all(0)); break;
-    case 3: border(l, l.px(0.05), cv::Scalar::all(255), l.px(0.09)); break;
-    case 4: rust(l); break;
-    case 5: langsyne(l); break;
-    case 6: backingFilm(l); break;
-    case 7: border(l, l.px(0.05), cv::Scalar::all(0), l.px(0.09)); break;
-    case 8: grey(l); break;
-    case 9: bulge(l); break;
-    case 10: memory(l); break;
-    case 11: snapshot(l); break;
-    case 12: stamp(l); break;
-    case 13: matrix(l); break;
-    case 14: television(l); break;
-    case 15: fourCorners(l); break;
-    case 16: blackGold(l); break;
-    case 17: twisted(l); break;
-    case 18: instant(l); break;
-    case 19: tape(l); break;
-    case 20: tilting(l); break;
-    case 21: filmRoll(l); break;
-    case 22: video(l); break;
-    case 23: box(l); break;
-    default: break;
-    }
-}
+void standardWhite(SLayer& l) { standard(l, cv::Scalar::all(255)); }
+void standardBlack(SLayer& l) { standard(l, cv::Scalar::all(0)); }
+void rounded(SLayer& l) { border(l, l.px(0.05), cv::Scalar::all(255), l.px(0.09)); }
+void roundedBlack(SLayer& l) { border(l, l.px(0.05), cv::Scalar::all(0), l.px(0.09)); }
 
 // The colour and opacity of a frame at a size, as one four-channel picture, kept per size.
 cv::Mat layerPicture(int iId, cv::Size size)
 {
     return cachedLayer(100000 + iId, size, [&] {
         SLayer l(size);
-        makeLayer(iId, l);
+        findFrame(iId)->pDrawFrame(l);
         cv::Mat parts[4];
         cv::split(l.colour, parts);
         parts[3] = l.opacity;
@@ -592,58 +567,91 @@ cv::Mat layerPicture(int iId, cv::Size size)
     });
 }
 
-// What a frame does to the picture itself before the layer goes over it.
-cv::Mat framedPicture(int iId, const cv::Mat& src)
+// Bulge: the middle swells like a lens.
+cv::Mat bulgePicture(const cv::Mat& src)
 {
     const cv::Size size = src.size();
-    switch (iId) {
-    case 9: {
-        // Bulge: the middle swells like a lens.
-        const cv::Mat maps = cachedLayer(200009, size, [&] {
-            cv::Mat map(size, CV_32FC2);
-            const double cx = size.width / 2.0, cy = size.height / 2.0, r = std::hypot(cx, cy);
-            for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x) {
-                    const double dx = (x - cx) / r, dy = (y - cy) / r, d = std::sqrt(dx * dx + dy * dy);
-                    const double k = 0.75 + 0.25 * d; // less than 1 in the middle: enlarged there
-                    map.at<cv::Vec2f>(y, x) = cv::Vec2f(float(cx + dx * k * r), float(cy + dy * k * r));
-                }
-            return map;
-        });
-        cv::Mat out;
-        cv::remap(src, out, maps, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        return out;
-    }
-    case 14: {
-        cv::Mat grey, out;
-        cv::cvtColor(src, grey, cv::COLOR_BGR2GRAY);
-        cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
-        return out;
-    }
-    case 18: {
-        // The picture fills the print's window, cut to its shape.
-        const cv::Rect window = instantWindow(size) & cv::Rect(cv::Point(), size);
-        if (window.empty())
-            return src;
-        const double dScale = std::max(double(window.width) / size.width, double(window.height) / size.height);
-        const cv::Size scaled(std::max(window.width, int(std::ceil(size.width * dScale))), std::max(window.height, int(std::ceil(size.height * dScale))));
-        cv::Mat resized;
-        cv::resize(src, resized, scaled, 0, 0, cv::INTER_LINEAR);
-        cv::Mat out(size, CV_8UC3, cv::Scalar::all(0));
-        resized(cv::Rect((scaled.width - window.width) / 2, (scaled.height - window.height) / 2, window.width, window.height)).copyTo(out(window));
-        return out;
-    }
-    case 20: {
-        cv::Mat out;
-        cv::warpAffine(src, out, tiltMatrix(size), size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        return out;
-    }
-    default:
+    const cv::Mat maps = cachedLayer(200009, size, [&] {
+        cv::Mat map(size, CV_32FC2);
+        const double cx = size.width / 2.0, cy = size.height / 2.0, r = std::hypot(cx, cy);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double dx = (x - cx) / r, dy = (y - cy) / r, d = std::sqrt(dx * dx + dy * dy);
+                const double k = 0.75 + 0.25 * d; // less than 1 in the middle: enlarged there
+                map.at<cv::Vec2f>(y, x) = cv::Vec2f(float(cx + dx * k * r), float(cy + dy * k * r));
+            }
+        return map;
+    });
+    cv::Mat out;
+    cv::remap(src, out, maps, cv::noArray(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+// The television shows the picture in grey.
+cv::Mat televisionPicture(const cv::Mat& src)
+{
+    cv::Mat grey, out;
+    cv::cvtColor(src, grey, cv::COLOR_BGR2GRAY);
+    cv::cvtColor(grey, out, cv::COLOR_GRAY2BGR);
+    return out;
+}
+
+// The picture fills the print's window, cut to its shape.
+cv::Mat instantPicture(const cv::Mat& src)
+{
+    const cv::Size size = src.size();
+    const cv::Rect window = instantWindow(size) & cv::Rect(cv::Point(), size);
+    if (window.empty())
         return src;
-    }
+    const double dScale = std::max(double(window.width) / size.width, double(window.height) / size.height);
+    const cv::Size scaled(std::max(window.width, int(std::ceil(size.width * dScale))), std::max(window.height, int(std::ceil(size.height * dScale))));
+    cv::Mat resized;
+    cv::resize(src, resized, scaled, 0, 0, cv::INTER_LINEAR);
+    cv::Mat out(size, CV_8UC3, cv::Scalar::all(0));
+    resized(cv::Rect((scaled.width - window.width) / 2, (scaled.height - window.height) / 2, window.width, window.height)).copyTo(out(window));
+    return out;
+}
+
+// The print lies tilted on its ground.
+cv::Mat tiltingPicture(const cv::Mat& src)
+{
+    const cv::Size size = src.size();
+    cv::Mat out;
+    cv::warpAffine(src, out, tiltMatrix(size), size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
 }
 
 } // namespace
+
+const std::vector<SLookInfo>& frameLooks()
+{
+    static const std::vector<SLookInfo> list = {
+        { 1, "Standard", LOOK_FRAMES, nullptr, standardWhite },
+        { 2, "Standard Black", LOOK_FRAMES, nullptr, standardBlack },
+        { 3, "Rounded", LOOK_FRAMES, nullptr, rounded },
+        { 4, "Rust", LOOK_FRAMES, nullptr, rust },
+        { 5, "Langsyne", LOOK_FRAMES, nullptr, langsyne },
+        { 6, "Backing Film", LOOK_FRAMES, nullptr, backingFilm },
+        { 7, "Rounded Black", LOOK_FRAMES, nullptr, roundedBlack },
+        { 8, "Grey", LOOK_FRAMES, nullptr, grey },
+        { 9, "Bulge", LOOK_FRAMES, nullptr, bulge, bulgePicture },
+        { 10, "Memory", LOOK_FRAMES, nullptr, memory },
+        { 11, "Snapshot", LOOK_FRAMES, nullptr, snapshot },
+        { 12, "Stamp", LOOK_FRAMES, nullptr, stamp },
+        { 13, "Matrix", LOOK_FRAMES, nullptr, matrix },
+        { 14, "B&W TV", LOOK_FRAMES, nullptr, television, televisionPicture },
+        { 15, "4 Corners", LOOK_FRAMES, nullptr, fourCorners },
+        { 16, "B&G", LOOK_FRAMES, nullptr, blackGold },
+        { 17, "Twisted", LOOK_FRAMES, nullptr, twisted },
+        { 18, "Instant", LOOK_FRAMES, nullptr, instant, instantPicture },
+        { 19, "Tape", LOOK_FRAMES, nullptr, tape },
+        { 20, "Tilting", LOOK_FRAMES, nullptr, tilting, tiltingPicture },
+        { 21, "Film Roll", LOOK_FRAMES, nullptr, filmRoll },
+        { 22, "Video", LOOK_FRAMES, nullptr, video },
+        { 23, "Box", LOOK_FRAMES, nullptr, box },
+    };
+    return list;
+}
 
 SFrameLayer frameLayer(int iId, cv::Size size)
 {
@@ -660,10 +668,11 @@ SFrameLayer frameLayer(int iId, cv::Size size)
 
 cv::Mat applyFrame(int iId, const cv::Mat& bgr)
 {
-    if (!hasFrame(iId) || bgr.empty() || bgr.type() != CV_8UC3)
+    const SLookInfo* pFrame = findFrame(iId);
+    if (!pFrame || bgr.empty() || bgr.type() != CV_8UC3)
         return bgr;
     const cv::Mat four = layerPicture(iId, bgr.size());
-    const cv::Mat picture = framedPicture(iId, bgr);
+    const cv::Mat picture = pFrame->pUnderFrame ? pFrame->pUnderFrame(bgr) : bgr;
     return mapRows(picture, [&](int y, const uchar* s, uchar* d) {
         const uchar* c = four.ptr<uchar>(y);
         for (int x = 0; x < picture.cols; ++x, s += 3, d += 3, c += 4) {

@@ -1,4 +1,7 @@
 #pragma once
+// The look catalogue: every FX effect and frame of the effect strip, listed once with its id,
+// name, strip category and render functions. The engine's stages render from it; the window's
+// strip takes its names and order from it.
 
 #include <opencv2/core.hpp>
 
@@ -7,17 +10,31 @@
 namespace Kelm {
 namespace Looks {
 
-// One look of the catalogue: its id, the name the effect strip shows, its strip category
-// (1 Classic, 2 Art, 3 B&W, 4 Lomo, 5 Frames).
+// The strip categories of the looks.
+enum ELookCategory { LOOK_CLASSIC = 1, LOOK_ART = 2, LOOK_BW = 3, LOOK_LOMO = 4, LOOK_FRAMES = 5 };
+
+struct SLookContext; // the picture an effect renders from
+struct SFrameCanvas; // the layer a frame draws
+
+// One look of the catalogue.
 struct SLookInfo {
     int iId;
-    const char* pName;
-    int iCategory;
+    const char* pName;  // the name the effect strip shows
+    int iCategory;      // ELookCategory
+    // An effect: the new picture. Null for frames.
+    cv::Mat (*pEffect)(const SLookContext&) = nullptr;
+    // A frame: draws its layer at a size; and what it does to the picture before the layer
+    // goes over it (null: nothing). Null for effects.
+    void (*pDrawFrame)(SFrameCanvas&) = nullptr;
+    cv::Mat (*pUnderFrame)(const cv::Mat&) = nullptr;
 };
 
 // The 48 effects in strip order (Classic, Lomo, Art, B&W) and the 23 frames (ids 1 to 23).
 const std::vector<SLookInfo>& effects();
 const std::vector<SLookInfo>& frames();
+// The look of an id; null when the catalogue has none.
+const SLookInfo* findEffect(int iId);
+const SLookInfo* findFrame(int iId);
 bool hasEffect(int iId);
 bool hasFrame(int iId);
 

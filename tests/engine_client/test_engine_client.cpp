@@ -3,14 +3,17 @@
 // shift pipelines, and shutting down with busy workers.
 
 #include "engine_client/CApetureProcessThread.h"
+#include "engine_client/CImportThread.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/CShiftProcessThread.h"
+#include "engine_client/LayerSettings.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CLog.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/ImageConvert.h"
+#include "kelm/KelmApi.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
@@ -328,6 +331,28 @@ private slots:
         QTRY_COMPARE(m_pAnswers->count("org", -1), 1);
     }
 
+    // A replaced pipeline thread and a job that has reported are freed at once, not kept
+    // until later; the job is gone by the time its answer is emitted.
+    void retiredWorkersAreFreedAtOnce()
+    {
+        QStringList gone;
+        connect(CKelmClient::apetureThread(true), &QObject::destroyed, [&] { gone << "org"; });
+        connect(CKelmClient::shiftThread(), &QObject::destroyed, [&] { gone << "shift"; });
+        QVERIFY(CKelmClient::setApeturePipeline(PID_BRIGHTNESS, 20, true, 5, false));
+        m_pClient->startApetureThreads();
+        QCOMPARE(gone, QStringList { "org" });
+        m_pClient->loadIcon(sample("chelsea.png"), 500, 500, 7, 0);
+        const QList<CImportThread*> jobs = m_pClient->findChildren<CImportThread*>();
+        QCOMPARE(jobs.size(), 1);
+        connect(jobs[0], &QObject::destroyed, [&] { gone << "icon"; });
+        connect(m_pClient.get(), &CKelmClient::updateIcon, [&] { gone << "answer"; });
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAnswers->count("icon", 7), 1, kJobTimeout);
+        QCOMPARE(gone, (QStringList { "org", "icon", "answer" }));
+        QVERIFY(m_pClient->findChildren<CImportThread*>().isEmpty());
+        m_pClient->resetImageEntities();
+        QCOMPARE(gone.last(), QStringLiteral("shift"));
+    }
+
     void layerPipelines()
     {
         const cv::Mat input = sampleMat("coffee.png");
@@ -355,6 +380,45 @@ private slots:
         QCOMPARE(engineObject<CAlgorithmGlobalEffect>(CKelmClient::apetureThread(false), "AlgorithmGlobal_Effect")->getIndex(), 12);
         QCOMPARE(engineObject<CAlgorithmGlobalFrame>(CKelmClient::apetureThread(false), "AlgorithmGlobal_Frame")->getIndex(), 3);
         QCOMPARE(engineObject<CAlgorithmGlobalEffect>(CKelmClient::apetureThread(true), "AlgorithmGlobal_Effect")->getIndex(), 0);
+    }
+
+    // A block's layer settings reach the objects of a layer pipeline, each switched on again
+    // after its change; a pipeline without adjustments takes the look alone.
+    void layerSettingsFromABlock()
+    {
+        SSaveParams block;
+        block[PID_EFFECT] = 12;
+        block[PID_FRAME] = 3;
+        block[PID_BRIGHTNESS] = 20;
+        block[PID_CONTRAST] = -10;
+        block[PID_SATURATION] = 5;
+        block[PID_ROTATE] = 90; // not a layer setting
+        for (const bool bWithEffect : { true, false }) {
+            BasePtr pBase(Kelm_CreateBase(QStringLiteral("apetureprocess.cfg"), {}, QStringLiteral("Kelm.dmp")));
+            CObjectManager* pManager = pBase->getObjectManager();
+            QCOMPARE(pManager->loadProject(pBase->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString(), 0), 1);
+            const SLayerObjects objects = SLayerObjects::find(pManager);
+            QVERIFY(objects.pEffect && objects.pFrame && objects.pBrightness && objects.pContrast && objects.pSaturation && objects.pColor);
+            objects.pContrast->setEnabled(false);
+            objects.pColor->setTempValue(7000);
+            applyLayerSettings(objects, SLayerSettings::fromBlock(block, bWithEffect));
+            QCOMPARE(objects.pEffect->getIndex(), bWithEffect ? 12 : 0);
+            QCOMPARE(objects.pEffect->getEffecttype(), 1); // as the pipeline file set it
+            QCOMPARE(objects.pFrame->getIndex(), 3);
+            QCOMPARE(objects.pBrightness->getValue(), 20);
+            QCOMPARE(objects.pContrast->getValue(), -10);
+            QVERIFY(objects.pContrast->isEnabled());
+            QCOMPARE(objects.pSaturation->getValue(), 5);
+            QCOMPARE(objects.pColor->getTempValue(), int(CAlgorithmColor::kNeutralTemp));
+            QCOMPARE(objects.pColor->getTintValue(), int(CAlgorithmColor::kNeutralTint));
+        }
+        BasePtr pShift(Kelm_CreateBase(QStringLiteral("shiftprocess.cfg"), {}, QStringLiteral("Kelm.dmp")));
+        pShift->getObjectManager()->loadProject(pShift->getConfigValue(QStringLiteral("Project"), QStringLiteral("PipelineFile")).toString(), 0);
+        const SLayerObjects look = SLayerObjects::find(pShift->getObjectManager());
+        QVERIFY(look.pEffect && look.pFrame && !look.pBrightness && !look.pColor);
+        applyLayerSettings(look, SLayerSettings::fromBlock(block, true));
+        QCOMPARE(look.pEffect->getIndex(), 12);
+        QCOMPARE(look.pFrame->getIndex(), 3);
     }
 
     void layerPipelineRefusals_data()

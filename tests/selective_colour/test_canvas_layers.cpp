@@ -5,9 +5,17 @@
 
 #include "common/AppGlobals.h"
 #include "engine_client/PipelineTypes.h"
+#include "kelm/ImageConvert.h"
+#include "kelm/PixelBasics.h"
+#include "selective_colour/LatestImageWriter.h"
 #include "selective_colour/LayerImaging.h"
 
+#include <QColorSpace>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <mutex>
+#include <QTransform>
 
 using namespace SelectiveColour;
 
@@ -20,11 +28,16 @@ private slots:
     void fitRule();
     void allGreyPictureGivesCopies();
     void conversionsCoverEveryRow();
+    void quarterTurnsMatchQtAndTheSave_data();
+    void quarterTurnsMatchQtAndTheSave();
+    void greyAndCompositeMatchTheSave();
     void quarterTurnsKeepExactSizes_data();
     void quarterTurnsKeepExactSizes();
     void rendersOfAnotherSizeAreIgnored_data();
     void rendersOfAnotherSizeAreIgnored();
     void rendersReplaceLayersAndKeepPaintedAlpha();
+    void renderFileIsPlainSrgb_data();
+    void renderFileIsPlainSrgb();
     void effectRendersTwice();
     void failedLoadBlanksCanvas();
     void fullColourDisplayFeedsColourBase();
@@ -119,6 +132,73 @@ void TestCanvasLayers::conversionsCoverEveryRow()
         QCOMPARE(grey.pixel(x, 8), qRgba(g, g, g, 255));
         QCOMPARE(red.pixel(x, 8), qRgba(qRed(src), 0, 0, 255));
     }
+}
+
+void TestCanvasLayers::quarterTurnsMatchQtAndTheSave_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("degrees");
+    const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                      QImage::Format_Grayscale8, QImage::Format_RGB888, QImage::Format_RGB16,
+                                      QImage::Format_RGBA64, QImage::Format_Mono};
+    for (const QImage::Format format : formats)
+        for (const int degrees : {90, 180, 270, -90, 450})
+            QTest::addRow("format %d, %d degrees", int(format), degrees) << int(format) << degrees;
+}
+
+// The canvas turns its layers with the engine's quarter turn: the pixels of Qt's exact quarter
+// turn (counter-clockwise by the angle is clockwise by 360 minus it), and of the save's turn
+// of the same picture as BGR.
+void TestCanvasLayers::quarterTurnsMatchQtAndTheSave()
+{
+    QFETCH(int, format);
+    QFETCH(int, degrees);
+    QImage picture(13, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 19, y * 31, (x * y) & 255, 40 + x * 15));
+    picture = picture.convertToFormat(QImage::Format(format));
+    const QImage turned = turnedImage(picture, degrees);
+    QTransform clockwise;
+    clockwise.rotate(((360 - degrees) % 360 + 360) % 360);
+    const QImage byQt = picture.transformed(clockwise, Qt::FastTransformation);
+    QCOMPARE(turned.format(), picture.format());
+    QCOMPARE(turned, byQt);
+    cv::Mat saved;
+    Kelm::turnCounterClockwise(Kelm::matFromQImage(picture), saved, Kelm::quarterTurns(degrees));
+    QCOMPARE(cv::norm(saved, Kelm::matFromQImage(turned), cv::NORM_INF), 0.0);
+    QCOMPARE(turnedImage(picture, 360 + 720), picture); // whole turns leave it as it is
+}
+
+// The canvas's grey layer is the save's grey copy, and its composite over an opaque colour
+// layer is the save's blend, byte for byte, through the hand-over of Qt's 32-bit pixels.
+void TestCanvasLayers::greyAndCompositeMatchTheSave()
+{
+    const QImage picture = gradientPicture(64, 40);
+    const QImage grey = toGreyImage(picture);
+    cv::Mat savedGrey;
+    Kelm::greyPixels(Kelm::matFromQImage(picture), savedGrey);
+    QCOMPARE(cv::norm(savedGrey, Kelm::matFromQImage(grey), cv::NORM_INF), 0.0);
+
+    // Every alpha level over the grey layer, the colour layer opaque below it.
+    QImage top = grey;
+    cv::Mat weights(picture.height(), picture.width(), CV_8UC3);
+    for (int y = 0; y < top.height(); ++y)
+        for (int x = 0; x < top.width(); ++x) {
+            const int a = (x * 4 + y * 37) & 255;
+            top.setPixel(x, y, (top.pixel(x, y) & 0x00ffffffu) | (QRgb(a) << 24));
+            weights.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(a), uchar(a), uchar(a));
+        }
+    const QImage bottom = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage display(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    composeOver(display, top, bottom, display.rect());
+    const cv::Mat topBgr = Kelm::matFromQImage(grey), bottomBgr = Kelm::matFromQImage(bottom);
+    cv::Mat savedBlend(picture.height(), picture.width(), CV_8UC3);
+    for (int y = 0; y < picture.height(); ++y)
+        Kelm::blendBytes(topBgr.ptr(y), bottomBgr.ptr(y), weights.ptr(y), savedBlend.ptr(y), picture.width() * 3);
+    QCOMPARE(cv::norm(savedBlend, Kelm::matFromQImage(display), cv::NORM_INF), 0.0);
+    for (int x = 0; x < display.width(); ++x)
+        QCOMPARE(qAlpha(display.pixel(x, 5)), 255);
 }
 
 void TestCanvasLayers::quarterTurnsKeepExactSizes_data()
@@ -243,6 +323,54 @@ void TestCanvasLayers::rendersReplaceLayersAndKeepPaintedAlpha()
     QCOMPARE(alphaAt(c.getGrayLayer(), 50, 40), 0); // the stroke survives the render
     QCOMPARE(c.graySource().pixel(50, 40), qRgba(90, 90, 90, 255));
     QCOMPARE(c.getDisplayImage().pixel(0, 0), qRgba(90, 90, 90, 255));
+}
+
+void TestCanvasLayers::renderFileIsPlainSrgb_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::newRow("an sRGB profile of its own") << QStringLiteral("chelsea.png");
+    QTest::newRow("an Adobe RGB profile") << QStringLiteral("rocket.jpg");
+    QTest::newRow("no profile") << QStringLiteral("coffee.png");
+}
+
+namespace {
+std::mutex g_messageMutex;
+QStringList g_messages;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& sMsg)
+{
+    std::lock_guard<std::mutex> lock(g_messageMutex);
+    g_messages << sMsg;
+}
+} // namespace
+
+// The render file takes a picture with a colour profile without a word from libpng: sRGB
+// pixels and no profile chunk, converted where the picture was in another colour space.
+void TestCanvasLayers::renderFileIsPlainSrgb()
+{
+    QFETCH(QString, photo);
+    const QImage picture(QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(photo));
+    QVERIFY(!picture.isNull());
+    QTemporaryDir dir;
+    const QString sPath = dir.filePath(QStringLiteral("img.png"));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    {
+        CLatestImageWriter writer(sPath);
+        writer.write(picture);
+        writer.waitIdle();
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(g_messages, QStringList());
+    QFile file(sPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("iCCP"));
+    QImage expected = picture;
+    if (expected.colorSpace().isValid())
+        expected.convertToColorSpace(QColorSpace::SRgb);
+    QImage written(sPath);
+    QVERIFY(!written.colorSpace().isValid() || written.colorSpace() == QColorSpace(QColorSpace::SRgb));
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32).pixel(7, 5), expected.convertToFormat(QImage::Format_RGB32).pixel(7, 5));
+    QCOMPARE(written.size(), picture.size());
 }
 
 void TestCanvasLayers::effectRendersTwice()

@@ -9,82 +9,7 @@
     </message>
 </context>
 <context>
-    <name>CBasicWidget</name>
-    <message>
-        <source>Save and Rendering ...</source>
-        <translation>Save and Rendering ...</translation>
-    </message>
-    <message>
-        <source>Loading image ...</source>
-        <translation>Loading image ...</translation>
-    </message>
-    <message>
-        <source>Tone Mapping ...</source>
-        <translation>Tone Mapping ...</translation>
-    </message>
-    <message>
-        <source>Noise reducing ...</source>
-        <translation>Noise reducing ...</translation>
-    </message>
-    <message>
-        <source>Enhancing image ...</source>
-        <translation>Enhancing image ...</translation>
-    </message>
-    <message>
-        <source>Saving image ...</source>
-        <translation>Saving image ...</translation>
-    </message>
-    <message>
-        <source>Please wait ...</source>
-        <translation>Please wait ...</translation>
-    </message>
-    <message>
-        <source>Align image ...</source>
-        <translation>Align image ...</translation>
-    </message>
-    <message>
-        <source>Processing ...</source>
-        <translation>Processing ...</translation>
-    </message>
-</context>
-<context>
     <name>CColorBlotraViewWidget</name>
-    <message>
-        <source>Save and Rendering ...</source>
-        <translation>Save and Rendering ...</translation>
-    </message>
-    <message>
-        <source>Loading image ...</source>
-        <translation>Loading image ...</translation>
-    </message>
-    <message>
-        <source>Tone Mapping ...</source>
-        <translation>Tone Mapping ...</translation>
-    </message>
-    <message>
-        <source>Noise reducing ...</source>
-        <translation>Noise reducing ...</translation>
-    </message>
-    <message>
-        <source>Enhancing image ...</source>
-        <translation>Enhancing image ...</translation>
-    </message>
-    <message>
-        <source>Saving image ...</source>
-        <translation>Saving image ...</translation>
-    </message>
-    <message>
-        <source>Please wait ...</source>
-        <translation>Please wait ...</translation>
-    </message>
-    <message>
-        <source>Align image ...</source>
-        <translation>Align image ...</translation>
-    </message>
-    <message>
-        <source>Processing ...</source>
-        <translation>Processing ...</translation>
-    </message>
     <message>
         <source>Undo</source>
         <translation>Undo</translation>
@@ -304,6 +229,18 @@
         <source>Same picture exists</source>
         <translation>Same picture exists</translation>
     </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)</source>
+        <translation>Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)</translation>
+    </message>
+    <message>
+        <source>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif)</source>
+        <translation>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif)</translation>
+    </message>
+    <message>
+        <source>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</source>
+        <translation>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</translation>
+    </message>
 </context>
 <context>
     <name>CStartupLayout</name>
@@ -457,6 +394,45 @@
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>WaitOverlay</name>
+    <message>
+        <source>Save and Rendering ...</source>
+        <translation>Save and Rendering ...</translation>
+    </message>
+    <message>
+        <source>Loading image ...</source>
+        <translation>Loading image ...</translation>
+    </message>
+    <message>
+        <source>Tone Mapping ...</source>
+        <translation>Tone Mapping ...</translation>
+    </message>
+    <message>
+        <source>Noise reducing ...</source>
+        <translation>Noise reducing ...</translation>
+    </message>
+    <message>
+        <source>Enhancing image ...</source>
+        <translation>Enhancing image ...</translation>
+    </message>
+    <message>
+        <source>Saving image ...</source>
+        <translation>Saving image ...</translation>
+    </message>
+    <message>
+        <source>Please wait ...</source>
+        <translation>Please wait ...</translation>
+    </message>
+    <message>
+        <source>Align image ...</source>
+        <translation>Align image ...</translation>
+    </message>
+    <message>
+        <source>Processing ...</source>
+        <translation>Processing ...</translation>
     </message>
 </context>
 </TS>
