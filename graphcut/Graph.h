@@ -6,6 +6,9 @@
 // Nodes and arcs are records in two flat arrays addressed by index, so growing an array keeps every
 // reference valid. Arcs come in pairs: arc a and its reverse ("sister") a ^ 1 lie next to each other,
 // which spares a sister field in every arc record.
+//
+// A run's set-up of a large graph is spread over OpenCV's worker threads; the flow itself runs on
+// the calling thread.
 
 #include <cstddef>
 
