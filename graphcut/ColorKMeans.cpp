@@ -27,10 +27,13 @@ unsigned ColorKMeans::assignSamples()
             centres[3 * j + c] = m_clusters[j].centre[c];
     m_search.assign(centres.data(), int(k));
 
-    // Every sample's nearest centre on its own: bands of samples search side by side. The total is an
-    // unsigned sum, the same in any order; the counts follow from the labels.
-    enum { BandSamples = 256, MaxBands = 64 };
-    const int bandSamples = std::max<int>(BandSamples, (m_sampleCount + MaxBands - 1) / MaxBands);
+    // Every sample's nearest centre on its own: bands of samples search side by side (small runs in
+    // one band, where handing out work would cost more than it saves). The total is an unsigned sum,
+    // the same in any order; the counts follow from the labels.
+    enum { BandSamples = 256, MaxBands = 64, BandDistances = 65536 };
+    const int bandSamples = std::size_t(m_sampleCount) * k < BandDistances
+        ? std::max(1, m_sampleCount)
+        : std::max<int>(BandSamples, (m_sampleCount + MaxBands - 1) / MaxBands);
     const int bands = (m_sampleCount + bandSamples - 1) / bandSamples;
     unsigned bandTotal[MaxBands] = {};
     graphcut::inBands(m_sampleCount, bandSamples, [&](int begin, int end) {
