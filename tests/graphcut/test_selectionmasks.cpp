@@ -9,6 +9,7 @@
 
 #include <QtTest>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
@@ -74,6 +75,8 @@ struct Case
 Case makeCase(const QString& name)
 {
     static const cv::Mat coffee = coffee_scene::loadBgr(samplePath("coffee.png"));
+    static const cv::Mat cat = coffee_scene::loadBgr(samplePath("chelsea.png"));
+    static const cv::Mat astronaut = coffee_scene::loadBgr(samplePath("astronaut.png"));
     Case c;
     if (name == "coffee, 1024 x 768 seed box" || name == "coffee, wider stroke") {
         const coffee_scene::Scene s = coffee_scene::seedBox1024(coffee);
@@ -92,18 +95,18 @@ Case makeCase(const QString& name)
         c.seed = cv::Mat::zeros(200, 300, CV_8UC1);
         cv::ellipse(c.seed, cv::Point(140, 102), cv::Size(112, 100), 0, 0, 360, cv::Scalar(1), cv::FILLED);
     } else if (name == "cat, face and a whisker stroke") {
-        c.picture = coffee_scene::loadBgr(samplePath("chelsea.png"));
+        c.picture = cat;
         c.seed = cv::Mat::zeros(c.picture.size(), CV_8UC1);
         cv::ellipse(c.seed, cv::Point(230, 160), cv::Size(150, 135), 0, 0, 360, cv::Scalar(1), cv::FILLED);
         cv::line(c.seed, cv::Point(10, 250), cv::Point(200, 235), cv::Scalar(1), 18);
     } else if (name == "astronaut, strokes on the picture's edges") {
-        c.picture = coffee_scene::loadBgr(samplePath("astronaut.png"));
+        c.picture = astronaut;
         c.seed = cv::Mat::zeros(c.picture.size(), CV_8UC1);
         cv::ellipse(c.seed, cv::Point(225, 100), cv::Size(90, 100), 0, 0, 360, cv::Scalar(1), cv::FILLED);
         cv::line(c.seed, cv::Point(0, 0), cv::Point(90, 240), cv::Scalar(1), 50);
         cv::line(c.seed, cv::Point(370, 511), cv::Point(511, 380), cv::Scalar(1), 70);
     } else if (name == "astronaut, ring round the picture") {
-        c.picture = coffee_scene::loadBgr(samplePath("astronaut.png"));
+        c.picture = astronaut;
         c.seed = cv::Mat::zeros(c.picture.size(), CV_8UC1);
         cv::ellipse(c.seed, cv::Point(256, 256), cv::Size(256, 256), 0, 0, 360, cv::Scalar(1), cv::FILLED);
         cv::circle(c.seed, cv::Point(300, 330), 60, cv::Scalar(0), cv::FILLED);
@@ -137,31 +140,55 @@ class TestSelectionMasks : public QObject
 
 private slots:
     void initTestCase() { plain_threads::installForSanitizer(); }
+    // Every scene on OpenCV's threads as they come; some again with the work on the calling thread
+    // alone, as the split of the work must not show in the result.
     void masksAsRecorded_data()
     {
+        struct Recorded
+        {
+            const char* scene;
+            int returned;
+            quint64 sum;
+            bool alsoOnOneThread;
+        };
+        static const Recorded recorded[] = {
+            {"coffee, 1024 x 768 seed box", 255, 0x962d63f071538716ull, true},
+            {"coffee, wider stroke", 255, 0x62349cc0297e8333ull, false},
+            {"coffee, 0.25 MP", 61, 0x8e65d12ed86a6149ull, false},
+            {"coffee, 0.5 MP, tight stroke", 113, 0xb8ca140de7afd145ull, false},
+            {"coffee, 300 x 200 ellipse", 25, 0x11e4fa80d15427f4ull, false},
+            {"cat, face and a whisker stroke", 41, 0x93ce1fc452455499ull, true},
+            {"astronaut, strokes on the picture's edges", 113, 0x1aff319fc942a421ull, false},
+            {"astronaut, ring round the picture", 113, 0x8c705e0956e5f774ull, true},
+            {"noise, random blobs", 61, 0xcc5bf8f8b706b997ull, true},
+            {"noise, 1024 x 1024 box", 255, 0x561ac8fcbe488624ull, false},
+            {"one colour, nothing kept", 25, 0x04ebd0ebfa56e99bull, false},
+            {"single pixel", 25, 0xa05ea1249e6c4f7cull, false},
+        };
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("threads");
         QTest::addColumn<int>("returned");
         QTest::addColumn<quint64>("sum");
-        QTest::newRow("coffee, 1024 x 768 seed box") << 255 << quint64(0x962d63f071538716ull);
-        QTest::newRow("coffee, wider stroke") << 255 << quint64(0x62349cc0297e8333ull);
-        QTest::newRow("coffee, 0.25 MP") << 61 << quint64(0x8e65d12ed86a6149ull);
-        QTest::newRow("coffee, 0.5 MP, tight stroke") << 113 << quint64(0xb8ca140de7afd145ull);
-        QTest::newRow("coffee, 300 x 200 ellipse") << 25 << quint64(0x11e4fa80d15427f4ull);
-        QTest::newRow("cat, face and a whisker stroke") << 41 << quint64(0x93ce1fc452455499ull);
-        QTest::newRow("astronaut, strokes on the picture's edges") << 113 << quint64(0x1aff319fc942a421ull);
-        QTest::newRow("astronaut, ring round the picture") << 113 << quint64(0x8c705e0956e5f774ull);
-        QTest::newRow("noise, random blobs") << 61 << quint64(0xcc5bf8f8b706b997ull);
-        QTest::newRow("noise, 1024 x 1024 box") << 255 << quint64(0x561ac8fcbe488624ull);
-        QTest::newRow("one colour, nothing kept") << 25 << quint64(0x04ebd0ebfa56e99bull);
-        QTest::newRow("single pixel") << 25 << quint64(0xa05ea1249e6c4f7cull);
+        for (const Recorded& r : recorded)
+            QTest::newRow(r.scene) << QString::fromLatin1(r.scene) << 0 << r.returned << r.sum;
+        for (const Recorded& r : recorded)
+            if (r.alsoOnOneThread)
+                QTest::addRow("%s, one thread", r.scene) << QString::fromLatin1(r.scene) << 1 << r.returned << r.sum;
     }
     void masksAsRecorded()
     {
+        QFETCH(QString, scene);
+        QFETCH(int, threads);
         QFETCH(int, returned);
         QFETCH(quint64, sum);
-        const Case c = makeCase(QString::fromLatin1(QTest::currentDataTag()));
+        const Case c = makeCase(scene);
         QVERIFY(!c.picture.empty());
         cv::Mat mask = c.seed.clone();
+        const int before = cv::getNumThreads();
+        if (threads > 0)
+            cv::setNumThreads(threads);
         const int got = graphCutSelect(c.picture, mask);
+        cv::setNumThreads(before);
         const std::uint64_t gotSum = checksum(got, mask);
         QVERIFY2(got == returned && gotSum == sum,
                  qPrintable(QStringLiteral("returned %1, checksum 0x%2, %3 pixels selected")
