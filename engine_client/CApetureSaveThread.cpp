@@ -1,54 +1,27 @@
 #include "engine_client/CApetureSaveThread.h"
 
-#include "common/FileFormats.h"
 #include "engine_client/LayerSettings.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/PixelBasics.h"
 #include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/ImageWriter.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSize>
-
-#include <FreeImage.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/core/utility.hpp>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
 
 namespace Kelm {
 
-// FreeImage's 24-bit pixels are blue, green, red in memory, as the engine's pictures.
-static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2, "BGR pixel order expected");
-
 namespace {
 
 const QString kSource = QStringLiteral("SourceImageEntity");
 const QString kOutput = QStringLiteral("OutputImageEntity");
 const QString kEffect = QStringLiteral("AlgorithmGlobal_Effect");
-
-struct SBitmapDeleter {
-    void operator()(FIBITMAP* pDib) const { FreeImage_Unload(pDib); }
-};
-using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
-
-// The format the save path's suffix names.
-FREE_IMAGE_FORMAT formatOfPath(const QString& sPath)
-{
-    switch (FileFormats::saveFormatOf(sPath)) {
-    case FileFormats::SaveJpeg: return FIF_JPEG;
-    case FileFormats::SaveBmp: return FIF_BMP;
-    case FileFormats::SavePng: return FIF_PNG;
-    case FileFormats::SaveTiff: return FIF_TIFF;
-    case FileFormats::SaveNone: break;
-    }
-    return FIF_UNKNOWN;
-}
 
 // The mask's alpha as a one-channel picture; a mask without alpha covers everything.
 cv::Mat alphaOf(const QImage& mask)
@@ -106,40 +79,6 @@ void compose(const cv::Mat& masked, const cv::Mat& plain, const cv::Mat& alpha, 
     }, std::max(1.0, double(masked.total()) / 262144.0));
 }
 
-// FreeImage writes through these into the file that is put in place once it is whole.
-unsigned DLL_CALLCONV readNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
-
-unsigned DLL_CALLCONV writeToFile(void* pBuffer, unsigned uSize, unsigned uCount, fi_handle handle)
-{
-    const qint64 iBytes = qint64(uSize) * uCount;
-    if (iBytes == 0)
-        return uCount;
-    return static_cast<QSaveFile*>(handle)->write(static_cast<const char*>(pBuffer), iBytes) == iBytes ? uCount : 0;
-}
-
-int DLL_CALLCONV seekInFile(fi_handle handle, long iOffset, int iOrigin)
-{
-    auto* pFile = static_cast<QSaveFile*>(handle);
-    qint64 iBase = 0;
-    if (iOrigin == SEEK_CUR)
-        iBase = pFile->pos();
-    else if (iOrigin == SEEK_END)
-        iBase = pFile->size();
-    return iBase + iOffset >= 0 && pFile->seek(iBase + iOffset) ? 0 : -1;
-}
-
-long DLL_CALLCONV tellInFile(fi_handle handle) { return long(static_cast<QSaveFile*>(handle)->pos()); }
-
-const char* formatName(FREE_IMAGE_FORMAT fif)
-{
-    switch (fif) {
-    case FIF_JPEG: return "JPEG";
-    case FIF_BMP: return "BMP";
-    case FIF_PNG: return "PNG";
-    default: return "TIFF";
-    }
-}
-
 } // namespace
 
 CApetureSaveThread::CApetureSaveThread(QObject* pParent)
@@ -185,27 +124,9 @@ int CApetureSaveThread::runJob(QString& sMsg)
 int CApetureSaveThread::save(QString& sMsg)
 {
     // Everything that can be told from the request is checked before the long work.
-    const FREE_IMAGE_FORMAT fif = formatOfPath(m_sSavePath);
-    if (fif == FIF_UNKNOWN) {
-        sMsg = tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(m_sSavePath);
-        return APETURE_SAVE_UNKNOWN_FORMAT;
-    }
-    const QFileInfo target(m_sSavePath);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir()) {
-        sMsg = tr("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder.filePath()));
-        return APETURE_SAVE_NO_FOLDER;
-    }
-    if (target.isDir()) {
-        sMsg = tr("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(m_sSavePath));
-        return APETURE_SAVE_READ_ONLY;
-    }
-    // A file marked read-only is not replaced, even where the user could (the owner, root).
-    const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (target.exists() && (!(target.permissions() & writeBits) || !target.isWritable())) {
-        sMsg = tr("The file \"%1\" is read-only and was not replaced.").arg(QDir::toNativeSeparators(m_sSavePath));
-        return APETURE_SAVE_READ_ONLY;
-    }
+    const int iTarget = checkImageTarget(m_sSavePath, sMsg);
+    if (iTarget < 0)
+        return iTarget;
     if (m_maskAlpha.empty()) {
         sMsg = tr("There is no painted mask to save the image with.");
         return APETURE_SAVE_BAD_REQUEST;
@@ -266,31 +187,10 @@ int CApetureSaveThread::save(QString& sMsg)
         if (auto* pEntity = findObject<CImageEntity>(sName))
             pEntity->clearImages();
     }
-    BitmapPtr dib(FreeImage_ConvertFromRawBitsEx(FALSE, pixels.get(), FIT_BITMAP, iWidth, iHeight, iPitch, 24,
-                                                 FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
-    if (!dib) {
-        sMsg = tr("There is not enough memory to save the image at its full size.");
-        return APETURE_SAVE_NO_MEMORY;
-    }
-
     // Written beside the target under a temporary name and renamed over it only when whole.
-    QSaveFile file(m_sSavePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        sMsg = tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), file.errorString());
-        return APETURE_SAVE_WRITE_FAILED;
-    }
-    FreeImageIO io { readNothing, writeToFile, seekInFile, tellInFile };
-    if (!FreeImage_SaveToHandle(fif, dib.get(), &io, static_cast<fi_handle>(&file), 0)) {
-        const QString sWhy = file.error() != QFileDevice::NoError ? file.errorString() : QString();
-        file.cancelWriting();
-        sMsg = sWhy.isEmpty() ? tr("The image could not be encoded as %1.").arg(QLatin1String(formatName(fif)))
-                              : tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), sWhy);
-        return APETURE_SAVE_WRITE_FAILED;
-    }
-    if (!file.commit()) {
-        sMsg = tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), file.errorString());
-        return APETURE_SAVE_WRITE_FAILED;
-    }
+    const int iWritten = writeBottomUpBits(pixels.get(), iWidth, iHeight, iPitch, m_sSavePath, sMsg);
+    if (iWritten < 0)
+        return iWritten;
     sMsg = m_sSavePath;
     return iCode;
 }

@@ -7,13 +7,16 @@
 #include "kelm/CBase.h"
 #include "kelm/CConsole.h"
 #include "mainwindow/ActionLabel.h"
+#include "mainwindow/CAboutApplicationDlg.h"
 #include "mainwindow/CEffectThumnail.h"
 #include "mainwindow/CInformationDlg.h"
 #include "mainwindow/CIsSave.h"
 #include "mainwindow/CScrollArea.h"
+#include "mainwindow/CSettingsDlg.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SavePathDialog.h"
 #include "mainwindow/SessionSettings.h"
+#include "mainwindow/ShareLink.h"
 #include "selective_colour/CColorBlotra.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
 #include "views/CAdjustmentWidget.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +76,7 @@ CMainWindow::CMainWindow(Kelm::CBase* pBase, const QString& sUnused, QWidget* pP
     createActions();
     createStatusBar();
     initControlStates();
+    initNameFilters();
     initFormatLists();
     readSettings();
     createDialogs();
@@ -273,6 +278,13 @@ void CMainWindow::initControlStates()
     m_controls.setControls(controls);
 }
 
+void CMainWindow::initNameFilters()
+{
+    m_nameFilters = QStringList{"*.jpg", "*.jpeg", "*.jpe", "*.bmp", "*.gif", "*.tif", "*.tiff", "*.png", "*.crw",
+                                "*.cr2", "*.nef", "*.nrw", "*.arw", "*.srf", "*.sr2", "*.pef", "*.orf", "*.rw2",
+                                "*.raw", "*.raf", "*.dng", "*.mef", "*.rwl", "*.kdc", "*.fff", "*.hdr", "*.EXR"};
+}
+
 void CMainWindow::initFormatLists()
 {
     m_standardFormats = FileFormats::standardFormats();
@@ -291,6 +303,7 @@ void CMainWindow::initEffectTables()
 
 void CMainWindow::createDialogs()
 {
+    m_pSettingsDlg = new CSettingsDlg(this);
     m_pShutdownDlg = new CInformationDlg(this, tr("Shutting down, please wait ..."), -1);
     m_pShutdownDlg->setDialogType(CInformationDlg::DialogShutdown);
     m_pShutdownDlg->hideButton1();
@@ -398,7 +411,13 @@ void CMainWindow::saveSettings(int iColorSpace, int iIntent, int iQuality, bool 
 
 void CMainWindow::showSettings()
 {
-    // The Preferences dialog is not part of the window yet.
+    if (m_pSettingsDlg->exec() == QDialog::Accepted) {
+        saveSettings(m_pSettingsDlg->colorSpaceComboBox->currentIndex(), m_pSettingsDlg->intentComboBox->currentIndex(),
+                     m_pSettingsDlg->qualityComboBox->currentIndex(), false,
+                     m_pSettingsDlg->precisionComboBox->currentIndex());
+    } else {
+        m_pSettingsDlg->loadSettings();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -740,16 +759,25 @@ void CMainWindow::setNavigationIcons(bool bPreviousEnabled, bool bNextEnabled)
 
 void CMainWindow::loadImageList()
 {
-    const int n = int(m_dropList.size());
+    addPictures(m_dropList, false);
+}
+
+void CMainWindow::addPictures(const QStringList& paths, bool bRecordOpenPath)
+{
+    const int n = int(paths.size());
     if (n == 0)
         return;
-    if (m_strip.holdsAnyOf(m_dropList)) {
+    if (m_strip.holdsAnyOf(paths)) {
         showMessage(tr("Same picture exists"), CInformationDlg::DialogRefusal);
         return;
     }
+    if (bRecordOpenPath) {
+        SessionSettings::store(QStringLiteral("lastopenpath"), paths.first());
+        SessionSettings::store(QStringLiteral("recentlyfileflag"), false);
+    }
     const bool bEmptyRow = prepareRowForDrop(n);
     for (int i = 0; i < n; ++i) {
-        const QString& sPath = m_dropList.at(i);
+        const QString& sPath = paths.at(i);
         setImageTypeFromSuffix(sPath);
         auto* pTile = new ActionLabel(m_pDirScrollArea, this, m_sImageSuffix, m_sImageClass);
         m_strip.addPictureTile(pTile, sPath);
@@ -763,7 +791,7 @@ void CMainWindow::loadImageList()
     }
 
     showStripIfHidden();
-    m_strip.queueThumbnails(m_dropList);
+    m_strip.queueThumbnails(paths);
     SessionSettings::store(QStringLiteral("lastloadimages"), m_imageList);
 }
 
@@ -926,6 +954,316 @@ void CMainWindow::setScrollBarValue(int iValue)
 }
 
 // ---------------------------------------------------------------------------------------
+// Folders, lists, navigation, selection and the share link
+
+void CMainWindow::onOpenDir()
+{
+    if (refuseWhileProcessing())
+        return;
+    if (m_bRenderModified)
+        askToSave(nullptr, SaveFlow::PendingOpenFolder);
+    else
+        openDirectory(QString());
+    m_tool.pOpenDir->setIcon(imageIcon("ToolBar/opendir.png"));
+}
+
+void CMainWindow::openDirectory(const QString& sDir)
+{
+    QString sFolder = sDir;
+    if (sFolder.isEmpty())
+        sFolder = QFileDialog::getExistingDirectory(this, tr("Open Folder"),
+                                                    SessionSettings::storedFolder(QStringLiteral("lastopendir")),
+                                                    QFileDialog::ShowDirsOnly);
+    if (sFolder.isEmpty())
+        return;
+    SessionSettings::store(QStringLiteral("lastopendir"), sFolder);
+    SessionSettings::store(QStringLiteral("recentlyfileflag"), true);
+    clearImageStrip();
+    m_pRenderWidget->resetEffects();
+    m_saveFlow.dropPendingAction();
+    advanceCmdIdBase();
+    m_sPendingFolder = sFolder;
+    m_saveFlow.setSavedOnce(false);
+    m_iRotation = 0;
+    // No pending picture: the answer imports nothing and the folder is not read, so the
+    // strip stays empty.
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onAddFiles()
+{
+    if (refuseWhileProcessing())
+        return;
+    m_pIconTimer->stop();
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Files"), SessionSettings::lastOpenFolder(),
+                                                            tr(FileFormats::kOpenFilter));
+    m_pIconTimer->start();
+    addPictures(files, true);
+}
+
+void CMainWindow::onFresh()
+{
+    if (refuseWhileProcessing())
+        return;
+    if (m_bRenderModified) {
+        askToSave(nullptr, SaveFlow::PendingRefresh);
+        return;
+    }
+    setWindowModified(false);
+    m_saveFlow.dropPendingAction();
+    refresh();
+}
+
+void CMainWindow::refresh()
+{
+    if (m_bListFromDrop) {
+        m_loadList = m_dropList;
+        loadImageList();
+    } else {
+        reloadLastImages();
+    }
+}
+
+void CMainWindow::reloadLastImages()
+{
+    clearSelection();
+    QStringList last;
+    {
+        const std::unique_ptr<QSettings> settings = openSettings();
+        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
+        const QVariant value = settings->value(QStringLiteral("lastloadimages"));
+        // A list of paths, or a single one (as an INI file keeps a list of one).
+        if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QString)
+            last = value.toStringList();
+    }
+    if (last.isEmpty()) {
+        resetNoImageState();
+        m_pRenderWidget->setHasFiles(false);
+        return;
+    }
+    m_loadList = last;
+    clearImageStrip();
+    advanceCmdIdBase();
+    m_saveFlow.setSavedOnce(false);
+    // No pending picture: the answer loads nothing, so the strip stays empty.
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onNextImage()
+{
+    stepPicture(SaveFlow::PendingNextImage);
+}
+
+void CMainWindow::onPreviousImage()
+{
+    stepPicture(SaveFlow::PendingPreviousImage);
+}
+
+void CMainWindow::stepPicture(int iAction)
+{
+    if (refuseWhileProcessing())
+        return;
+    // Another picture replaces the painted one: unsaved edits are asked about first, as
+    // for a tile press.
+    if (m_bRenderModified || m_bImageModified)
+        askToSave(nullptr, iAction);
+    else
+        runPendingAction(nullptr, iAction);
+}
+
+void CMainWindow::nextImage()
+{
+    goToPicture(m_strip.nextStep(m_pDirScrollArea->horizontalScrollBar()->value(), m_pDirScrollArea->height()));
+}
+
+void CMainWindow::previousImage()
+{
+    goToPicture(m_strip.previousStep(m_pDirScrollArea->horizontalScrollBar()->value(), m_pDirScrollArea->height()));
+}
+
+void CMainWindow::goToPicture(const PictureStrip::SStep& step)
+{
+    // Only a picture tile is stepped to: past the last one lies the row's stretch, before
+    // the first an effect tile, and neither names a picture.
+    if (!step.pTarget)
+        return;
+    m_saveFlow.dropPendingAction();
+    clearSelection();
+    m_iNavState = step.iNavState;
+    if (step.iScrollValue >= 0)
+        m_pDirScrollArea->horizontalScrollBar()->setValue(step.iScrollValue);
+    m_sImagePath = step.pTarget->property("src_path").toString();
+    startImport();
+    setRenderImage(-1, step.pTarget->image());
+    m_strip.makeCurrent(step.pTarget);
+    m_saveFlow.setSavedOnce(false);
+}
+
+void CMainWindow::activateAndOpen(const QString& sPath)
+{
+    if (m_bNoActivate)
+        return;
+    m_sActivatePath = sPath;
+    if (sPath.isEmpty() || refuseWhileProcessing())
+        return;
+    // Minimised and maximised again: the window comes to the front.
+    showMinimized();
+    showMaximized();
+    clearImageStrip();
+    advanceCmdIdBase();
+    m_sPendingPath = sPath;
+    m_saveFlow.setSavedOnce(false);
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onCtrlSelectImages()
+{
+    if (auto* pTile = qobject_cast<ActionLabel*>(sender()))
+        m_iNavState = m_strip.toggleSelected(pTile, m_iNavState);
+}
+
+void CMainWindow::onShiftSelectImages()
+{
+    if (auto* pTile = qobject_cast<ActionLabel*>(sender()))
+        m_strip.selectRange(pTile);
+}
+
+void CMainWindow::onDragImagesOfAlignment()
+{
+    auto* pTile = qobject_cast<ActionLabel*>(sender());
+    if (!pTile)
+        return;
+    if (m_selection.contains(pTile)) {
+        pTile->setScrollOffset(m_pDirScrollArea->horizontalScrollBar()->value());
+        pTile->setDragInfo(m_selection, int(m_selection.size()), m_pRenderWidget->width(), m_pRenderWidget->height());
+    } else {
+        pTile->setDragInfo({}, 1, 0, 0);
+    }
+}
+
+void CMainWindow::onWheelChange()
+{
+    if (!m_pDirScrollArea->wheelFlag())
+        return;
+    m_pDirScrollArea->setWheelFlag(false);
+    onScroolBarChange();
+}
+
+void CMainWindow::onScroolBarChange()
+{
+    const int v = m_pDirScrollArea->horizontalScrollBar()->value();
+    if (v == m_iLastScrollValue)
+        return;
+    m_iLastScrollValue = v;
+    const ActionLabel* pTile = m_strip.pictureTileAtScroll(v);
+    if (!pTile)
+        return;
+    // The thumbnails in view come first; answers to earlier requests fall outside the new range.
+    m_strip.rotateIconQueueTo(pTile->property("src_path").toString());
+    advanceCmdIdBase();
+}
+
+void CMainWindow::onWeb()
+{
+    QFile file(QStringLiteral("share.xml"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const ShareLink::SAccount account = ShareLink::parseAccount(file.readAll());
+    if (!account.bSet)
+        return;
+    // The address holds the access token: it goes to the browser and nowhere else.
+    const QUrl url = ShareLink::loginUrl(ShareLink::serviceAddress(), account.sToken, account.sUserId);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+// ---------------------------------------------------------------------------------------
+// The render view's answers (its render mode has no caller yet)
+
+void CMainWindow::onKelmClientUpdateWorkingImg(int iCmdId, int iSrcWidth, int iSrcHeight, int iOrgWidth,
+                                               int iOrgHeight, int iErr, const QString& sErr, bool bTif16,
+                                               const QVector<QString>& exif, bool bLoad)
+{
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(iSrcWidth);
+    Q_UNUSED(iSrcHeight);
+    Q_UNUSED(iOrgWidth);
+    Q_UNUSED(iOrgHeight);
+    if (bLoad)
+        m_workingInfo = exif.mid(0, 7);
+    // The slider is set for the new picture without zooming the view.
+    disconnect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
+    m_bTif16 = bTif16;
+    m_iWorkingErr = iErr;
+    m_sWorkingErr = sErr;
+    if (iErr >= 0) {
+        m_iRotation = 0;
+    } else {
+        m_workingInfo = QVector<QString>(7);
+        m_pAdjustmentWidget->updateWorkingInfo(m_workingInfo, QString(), QString(), false);
+        showMessage(tr("Image cannot be loaded"), CInformationDlg::DialogFailure);
+        m_bRenderModified = false;
+        m_bBusy = false;
+        m_pRenderWidget->setImage(QImage(), true);
+        resetNoImageState();
+        setNavigationIcons(m_iNavState != PictureStrip::NavNextOnly && m_iNavState != PictureStrip::NavNeither,
+                           m_iNavState != PictureStrip::NavPreviousOnly && m_iNavState != PictureStrip::NavNeither);
+    }
+    connect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
+}
+
+void CMainWindow::onKelmClientUpdateResultImg(int iCmdId, const QImage& img)
+{
+    if (m_iWorkingErr < 0)
+        return;
+    const auto showRender = [this, &img] {
+        m_pRenderWidget->setImage(img, true);
+        // The source beside the render, at the render's size and turned back as it is shown.
+        QImage source = g_kelmClient->getSourceImage();
+        if (!source.isNull() && !img.isNull())
+            source = source.scaled(img.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         .transformed(QTransform().rotate(360 - m_iRotation));
+        m_pCompareWidget->setCompareImages(source, img);
+    };
+    const auto finishRender = [this, &showRender] {
+        showRender();
+        enableControls(m_iNavState);
+        m_bBusy = false;
+    };
+    switch (iCmdId) {
+    case 1:
+        showRender();
+        break;
+    case 3:
+    case 6:
+        finishRender();
+        break;
+    case 2:
+    case 20:
+        m_bRenderModified = true;
+        m_tool.pUndo->setVisible(true);
+        m_tool.pRedo->setVisible(true);
+        enableControls(PictureStrip::NavBoth);
+        m_pAdjustmentWidget->setCurrentIndex(2);
+        if (ActionLabel* pAnchor = m_strip.anchorTile()) {
+            g_pCurrentTile = pAnchor;
+            m_strip.lastClickedTile() = pAnchor;
+        }
+        m_strip.selectTileList();
+        break;
+    case -1:
+        if (m_sImagePath.isEmpty())
+            break;
+        m_pAdjustmentWidget->reset();
+        setImageTypeFromSuffix(m_sImagePath);
+        finishRender();
+        break;
+    default: // 0 and 9 among them
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Saving
 
 bool CMainWindow::onsaveFileAs()
@@ -990,18 +1328,22 @@ void CMainWindow::requestFastAdjustSave()
 void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
 {
     Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, true);
+}
+
+void CMainWindow::onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, false);
+}
+
+void CMainWindow::answerSave(int iCode, const QString& sMsg, bool bSelectiveColour)
+{
     if (!m_saveFlow.isSaving())
         return;
     if (iCode < 0)
         qCWarning(lcMainWindow, "The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
-    finishSave(iCode >= 0, true);
-}
-
-void CMainWindow::onSaveShiftImageOK(int iCmdId)
-{
-    Q_UNUSED(iCmdId);
-    if (m_saveFlow.isSaving())
-        finishSave(true, false);
+    finishSave(iCode >= 0, bSelectiveColour);
 }
 
 void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)
@@ -1087,11 +1429,19 @@ void CMainWindow::runPendingAction(QObject* pSender, int iAction)
     case SaveFlow::PendingSelectiveColourPage:
         m_pAdjustmentWidget->setCurrentIndex(CAdjustmentWidget::PageSelectiveColour);
         break;
-    case SaveFlow::PendingRefresh: // their operations come with the list operations and the
-    case SaveFlow::PendingOpenFolder: // splice page; nothing asks the question for them
+    case SaveFlow::PendingRefresh:
+        refresh();
+        break;
+    case SaveFlow::PendingOpenFolder:
+        openDirectory(QString());
+        break;
     case SaveFlow::PendingNextImage:
+        nextImage();
+        break;
     case SaveFlow::PendingPreviousImage:
-    case SaveFlow::PendingNothing:
+        previousImage();
+        break;
+    case SaveFlow::PendingNothing: // the splice page's operation comes with that page
     case SaveFlow::PendingSplice:
         break;
     default: // PendingClose and any other number
@@ -1186,18 +1536,17 @@ void CMainWindow::onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, in
 
 // ---------------------------------------------------------------------------------------
 // Not wired to behaviour yet: the effect choice, the status tool bar's zoom, rotation and
-// comparison, the list operations and the plain Save come with their own work. Their actions and
+// comparison and the plain Save come with their own work. Their actions and
 // buttons are connected here already.
 
 void CMainWindow::onSwitchEffect(int iCategory) { Q_UNUSED(iCategory); }
 void CMainWindow::resetEffect() {}
 void CMainWindow::onDoEffect() {}
-void CMainWindow::onAboutZentari() {}
-void CMainWindow::onOpenDir() {}
-void CMainWindow::onFresh() {}
-void CMainWindow::onAddFiles() {}
-void CMainWindow::onPreviousImage() {}
-void CMainWindow::onNextImage() {}
+void CMainWindow::onAboutZentari()
+{
+    CAboutApplicationDlg about;
+    about.exec();
+}
 void CMainWindow::onRotateClockwise() {}
 void CMainWindow::onRotateCounterClockwise() {}
 void CMainWindow::onSwitch() {}
@@ -1216,14 +1565,7 @@ void CMainWindow::onHideBottomWidget() {}
 void CMainWindow::onResetAll() {}
 void CMainWindow::onShare() {}
 void CMainWindow::onSetZoomValue(int iValue) { Q_UNUSED(iValue); }
-void CMainWindow::onWheelChange() {}
-void CMainWindow::onDragImagesOfAlignment() {}
 // The plain Save and its answer belong to the full-parameter save, which has no job yet;
 // no widget carries the Save action.
 void CMainWindow::onsaveFile() {}
 void CMainWindow::onKelmClientSaveFile(int iCmdId, bool bOK) { Q_UNUSED(iCmdId); Q_UNUSED(bOK); }
-void CMainWindow::onKelmClientUpdateResultImg(int iCmdId, const QImage& img) { Q_UNUSED(iCmdId); Q_UNUSED(img); }
-void CMainWindow::onKelmClientUpdateWorkingImg(int, int, int, int, int, int, const QString&, bool,
-                                               const QVector<QString>&, bool)
-{
-}

@@ -98,6 +98,19 @@ public:
     void clearImageStrip();
     void requestThumbnail(const QString& sPath);
     void resetNoImageState();
+
+    // Folders and lists: open a folder (the strip is emptied; its pictures are not read),
+    // reload the strip from the drop list or the pictures remembered last, step to the next
+    // or previous picture, raise the window and open a picture. Nothing in the window starts
+    // them yet.
+    void openDirectory(const QString& sDir);
+    void refresh();
+    void reloadLastImages();
+    void nextImage();
+    void previousImage();
+    void activateAndOpen(const QString& sPath);
+    // The selected pictures could be handled as one (no HDR or EXR, one suffix).
+    bool selectionIsUniform() const { return m_strip.selectionIsUniform(); }
     // Whether a thumbnail answer with this id belongs to the current command-id range.
     bool isCurrentThumbnailId(int iCmdId) const { return m_strip.isCurrentThumbnailId(iCmdId); }
     bool isCurrentEffectIconId(int iCmdId) const { return m_strip.isCurrentEffectIconId(iCmdId); }
@@ -161,7 +174,12 @@ public slots:
     void onShare();
     void onSetZoomValue(int iValue);
     void onWheelChange();
+    void onScroolBarChange();
     void onDragImagesOfAlignment();
+    void onCtrlSelectImages();
+    void onShiftSelectImages();
+    // Opens the share service's log-in page for the account in "share.xml".
+    void onWeb();
 
     // Saving and the engine's other answers.
     void onsaveFile();
@@ -170,7 +188,7 @@ public slots:
     bool onsaveFileAs();
     // iCode: the job's result, negative when nothing was written (sMsg says why).
     void onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg);
-    void onSaveShiftImageOK(int iCmdId);
+    void onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg);
     void onIsSaveYes();
     void onIsSaveNo();
     void onKelmClientSaveFile(int iCmdId, bool bOK);
@@ -216,6 +234,8 @@ private:
     // window again and reports; only a successful save clears the modified flag and runs
     // the action that asked the save question.
     void finishSave(bool bOK, bool bSelectiveColour);
+    // A save's answer: a failure is reported and the edits are kept.
+    void answerSave(int iCode, const QString& sMsg, bool bSelectiveColour);
     // Carries out a close that waited for the import which has just answered.
     void closeIfWaitingForImport();
     // Shows or hides the strip with its side pieces and gives the thumbnails action the
@@ -228,6 +248,15 @@ private:
     bool prepareRowForDrop(int n);
     // The Classic effect tiles of a new picture; the import starts after the first.
     void fillClassicTiles();
+    void initNameFilters();
+    // Adds picture tiles for the paths (a drop, or files chosen to add); with bRecordOpenPath
+    // the first becomes "lastopenpath".
+    void addPictures(const QStringList& paths, bool bRecordOpenPath);
+    // Next or previous picture (iAction: its pending action), after the save question when
+    // there are unsaved edits.
+    void stepPicture(int iAction);
+    // Makes the step's tile the working picture's and imports its picture.
+    void goToPicture(const PictureStrip::SStep& step);
     // Starts the import of m_sImagePath in the busy state.
     void startImport();
     void disableUndoRedo();
@@ -316,6 +345,19 @@ private:
     QString m_sPendingPath;
     QString m_sImagePath;
     QStringList m_dropList;
+    // Folders and lists.
+    QStringList m_nameFilters;
+    QString m_sPendingFolder;
+    QStringList m_loadList;
+    bool m_bListFromDrop = false;
+    QString m_sActivatePath;
+    bool m_bNoActivate = false;
+    int m_iLastScrollValue = 0;
+    // The last answer about a working picture of the render view: its error and message, and
+    // the picture information it brought.
+    int m_iWorkingErr = -1;
+    QString m_sWorkingErr;
+    QVector<QString> m_workingInfo;
     QStringList m_standardFormats;
     QStringList m_rawFormats;
     QStringList m_hdrFormats;

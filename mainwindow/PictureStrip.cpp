@@ -1,5 +1,6 @@
 #include "mainwindow/PictureStrip.h"
 
+#include "common/FileFormats.h"
 #include "mainwindow/ActionLabel.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,13 @@ ActionLabel* PictureStrip::tileForPath(const QString& sPath) const
 QWidget* PictureStrip::widgetAt(int i) const
 {
     return m_pRow->itemAt(i) ? m_pRow->itemAt(i)->widget() : nullptr;
+}
+
+ActionLabel* PictureStrip::pictureTileAt(int i) const
+{
+    if (!m_pRow || i < 0 || i >= m_pRow->count())
+        return nullptr;
+    return qobject_cast<ActionLabel*>(widgetAt(i));
 }
 
 void PictureStrip::clear()
@@ -141,6 +149,106 @@ int PictureStrip::navStateFor(const ActionLabel* pTile) const
     if (p == c)
         return NavPreviousOnly;
     return NavBoth;
+}
+
+PictureStrip::SStep PictureStrip::nextStep(int iScrollValue, int iStripHeight) const
+{
+    SStep step;
+    if (!g_pCurrentTile)
+        return step;
+    const int p = positionOf(g_pCurrentTile);
+    // Tile p + 1 sits at index p; past the last picture lies the closing stretch.
+    step.pTarget = pictureTileAt(p);
+    if (!step.pTarget)
+        return step;
+    step.iNavState = p == itemCount() - 2 ? NavPreviousOnly : NavBoth;
+    const int iEdge = kTileStep * (p + 1);
+    if (iScrollValue + iStripHeight < iEdge || iScrollValue > iEdge)
+        step.iScrollValue = kTileStep * p;
+    return step;
+}
+
+PictureStrip::SStep PictureStrip::previousStep(int iScrollValue, int iStripHeight) const
+{
+    SStep step;
+    if (!g_pCurrentTile)
+        return step;
+    const int p = positionOf(g_pCurrentTile);
+    // Tile p - 1 sits at index p - 2; before the first picture there is nothing, or an
+    // effect tile.
+    step.pTarget = pictureTileAt(p - 2);
+    if (!step.pTarget)
+        return step;
+    step.iNavState = p == 2 ? NavNextOnly : NavBoth;
+    const int iEdge = kTileStep * (p - 2);
+    if (iScrollValue >= iEdge || iScrollValue + iStripHeight < iEdge)
+        step.iScrollValue = iEdge;
+    return step;
+}
+
+int PictureStrip::toggleSelected(ActionLabel* pTile, int iNavState)
+{
+    if (m_selection.remove(pTile)) {
+        pTile->setNormalState(true);
+    } else {
+        m_selection.insert(pTile);
+        pTile->setNormalState(false);
+    }
+    g_pCurrentTile = pTile;
+    const int p = positionOf(pTile);
+    if (p == 1)
+        return NavNextOnly;
+    if (itemCount() == p + 1)
+        return NavPreviousOnly;
+    return iNavState;
+}
+
+void PictureStrip::selectRange(const ActionLabel* pTile)
+{
+    if (!g_pCurrentTile)
+        return;
+    const int i = positionOf(g_pCurrentTile);
+    const int j = positionOf(pTile);
+    clearSelection();
+    for (int k = qMin(i, j); k <= qMax(i, j); ++k) {
+        if (ActionLabel* pSelected = pictureTileAt(k - 1)) {
+            m_selection.insert(pSelected);
+            pSelected->setNormalState(false);
+        }
+    }
+}
+
+void PictureStrip::selectTileList()
+{
+    m_selection.clear();
+    for (ActionLabel* pTile : std::as_const(m_tileList)) {
+        m_selection.insert(pTile);
+        pTile->setNormalState(false);
+    }
+}
+
+bool PictureStrip::selectionIsUniform() const
+{
+    const ActionLabel* pPrevious = nullptr;
+    for (const ActionLabel* pTile : m_selection) {
+        const QString sSuffix = FileFormats::upperSuffix(pTile->property(kPath).toString());
+        if (sSuffix == QLatin1String("HDR") || sSuffix == QLatin1String("EXR"))
+            return false;
+        if (pPrevious
+            && (pPrevious->property("src_width") != pTile->property("src_width")
+                || FileFormats::upperSuffix(pPrevious->property(kPath).toString()) != sSuffix))
+            return false;
+        pPrevious = pTile;
+    }
+    return true;
+}
+
+void PictureStrip::rotateIconQueueTo(const QString& sFirst)
+{
+    const int i = int(m_imageList.indexOf(sFirst));
+    if (i < 0)
+        return;
+    m_iconQueue = m_imageList.mid(i) + m_imageList.mid(0, i);
 }
 
 void PictureStrip::advanceCmdIdBase()

@@ -39,6 +39,11 @@ public:
     void addPictureTile(ActionLabel* pTile, const QString& sPath);
     ActionLabel* tileForPath(const QString& sPath) const;
     QWidget* widgetAt(int i) const;
+    // The picture tile at row index i; null for the closing stretch, an effect tile or an
+    // index outside the row.
+    ActionLabel* pictureTileAt(int i) const;
+    // A tile's strip position (its "src_positionNumbers").
+    static int positionOf(const QWidget* pTile);
     // Deletes every tile and forgets the pictures, the queue, the selection and the tiles.
     void clear();
 
@@ -73,6 +78,39 @@ public:
     int navStateForAppend() const;
     int navStateFor(const ActionLabel* pTile) const;
 
+    // A step from the working picture's tile to the next or the previous picture: the tile
+    // (null when there is no working picture or no picture tile there: the end of the row,
+    // an effect tile), the navigation state that follows, and the strip's scroll value that
+    // shows the tile (-1: it stays). Tiles are 70 pixels apart.
+    struct SStep
+    {
+        ActionLabel* pTarget = nullptr;
+        int iNavState = NavBoth;
+        int iScrollValue = -1;
+    };
+    SStep nextStep(int iScrollValue, int iStripHeight) const;
+    SStep previousStep(int iScrollValue, int iStripHeight) const;
+
+    // Ctrl on a tile: in or out of the selection, and it becomes the working picture's tile;
+    // gives the navigation state that follows (iNavState when it does not change).
+    int toggleSelected(ActionLabel* pTile, int iNavState);
+    // Shift on a tile: the selection becomes the picture tiles from the working picture's
+    // tile to pTile; nothing without a working picture.
+    void selectRange(const ActionLabel* pTile);
+    // The selection is drawn from the tiles of tileList() again, each pressed.
+    void selectTileList();
+    // The selected pictures can be handled as one: none is an HDR or EXR file, and all have
+    // the same suffix and the same "src_width" (which no tile carries yet).
+    bool selectionIsUniform() const;
+
+    // The picture tile under a scroll value of the strip; null where there is none.
+    ActionLabel* pictureTileAtScroll(int iScrollValue) const { return pictureTileAt(iScrollValue / kTileStep); }
+    // The thumbnails still to request become the whole picture list, beginning at sFirst
+    // (the pictures before it move, in order, behind the rest).
+    void rotateIconQueueTo(const QString& sFirst);
+
+    static constexpr int kTileStep = 70;
+
     // The command-id range: base and step (1000 each at start); the base advances by the
     // step and falls back to 1000 once past 10000.
     int& cmdIdBase() { return m_iCmdIdBase; }
@@ -82,8 +120,6 @@ public:
     bool isCurrentEffectIconId(int iCmdId) const;
 
 private:
-    static int positionOf(const QWidget* pTile);
-
     QHBoxLayout* m_pRow = nullptr;
     QStringList m_imageList;
     QStringList m_iconQueue;

@@ -2,10 +2,32 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AboutApplication</name>
+    <message>
+        <source>Gravelin</source>
+        <translation>Gravelin</translation>
+    </message>
+    <message>
+        <source>Version 1.0</source>
+        <translation>Version 1.0</translation>
+    </message>
+    <message>
+        <source>Paint the colour back into your photos.</source>
+        <translation>Paint the colour back into your photos.</translation>
+    </message>
+</context>
+<context>
     <name>AdjustmentWidget</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutApplicationDlg</name>
+    <message>
+        <source>v%1.%2.%3</source>
+        <translation>v%1.%2.%3</translation>
     </message>
 </context>
 <context>
@@ -241,6 +263,10 @@
         <source>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</source>
         <translation>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</translation>
     </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
 </context>
 <context>
     <name>CStartupLayout</name>
@@ -316,36 +342,12 @@
         <translation>There is not enough memory to save the image at its full size.</translation>
     </message>
     <message>
-        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
-        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
-    </message>
-    <message>
-        <source>The folder "%1" does not exist.</source>
-        <translation>The folder "%1" does not exist.</translation>
-    </message>
-    <message>
-        <source>"%1" is a folder, not a file name.</source>
-        <translation>"%1" is a folder, not a file name.</translation>
-    </message>
-    <message>
-        <source>The file "%1" is read-only and was not replaced.</source>
-        <translation>The file "%1" is read-only and was not replaced.</translation>
-    </message>
-    <message>
         <source>There is no painted mask to save the image with.</source>
         <translation>There is no painted mask to save the image with.</translation>
     </message>
     <message>
         <source>The rotation of %1 degrees is not a quarter turn.</source>
         <translation>The rotation of %1 degrees is not a quarter turn.</translation>
-    </message>
-    <message>
-        <source>The file "%1" could not be written: %2.</source>
-        <translation>The file "%1" could not be written: %2.</translation>
-    </message>
-    <message>
-        <source>The image could not be encoded as %1.</source>
-        <translation>The image could not be encoded as %1.</translation>
     </message>
     <message>
         <source>"%1" is missing from the layer pipeline.</source>
@@ -369,10 +371,60 @@
     </message>
 </context>
 <context>
+    <name>Kelm::CShiftSaveThread</name>
+    <message>
+        <source>There is not enough memory to save the image "%1" at its full size.</source>
+        <translation>There is not enough memory to save the image "%1" at its full size.</translation>
+    </message>
+    <message>
+        <source>"%1" is missing from the save pipeline.</source>
+        <translation>"%1" is missing from the save pipeline.</translation>
+    </message>
+    <message>
+        <source>The image "%1" could not be read again.</source>
+        <translation>The image "%1" could not be read again.</translation>
+    </message>
+</context>
+<context>
     <name>Kelm::CEngineWorker</name>
     <message>
         <source>Error in loading project file!</source>
         <translation>Error in loading project file!</translation>
+    </message>
+</context>
+<context>
+    <name>Kelm::ImageWriter</name>
+    <message>
+        <source>The file "%1" could not be written: %2.</source>
+        <translation>The file "%1" could not be written: %2.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to write the image "%1".</source>
+        <translation>There is not enough memory to write the image "%1".</translation>
+    </message>
+    <message>
+        <source>the picture could not be encoded as %1</source>
+        <translation>the picture could not be encoded as %1</translation>
+    </message>
+    <message>
+        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
+        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
+    </message>
+    <message>
+        <source>The folder "%1" does not exist.</source>
+        <translation>The folder "%1" does not exist.</translation>
+    </message>
+    <message>
+        <source>"%1" is a folder, not a file name.</source>
+        <translation>"%1" is a folder, not a file name.</translation>
+    </message>
+    <message>
+        <source>The file "%1" is read-only and was not replaced.</source>
+        <translation>The file "%1" is read-only and was not replaced.</translation>
+    </message>
+    <message>
+        <source>There is no picture to write to "%1".</source>
+        <translation>There is no picture to write to "%1".</translation>
     </message>
 </context>
 <context>
@@ -383,10 +435,76 @@
     </message>
 </context>
 <context>
+    <name>KelmServers</name>
+    <message>
+        <source>suggestion</source>
+        <translation>suggestion</translation>
+    </message>
+    <message>
+        <source>KelmServer start failed!!</source>
+        <translation>KelmServer start failed!!</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
         <translation>MainWindow</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>预览图</source>
+        <translation>预览图</translation>
+    </message>
+    <message>
+        <source>全图</source>
+        <translation>全图</translation>
+    </message>
+    <message>
+        <source>sRGB</source>
+        <translation>sRGB</translation>
+    </message>
+    <message>
+        <source>AdobeRGB</source>
+        <translation>AdobeRGB</translation>
+    </message>
+    <message>
+        <source>ProPhoto</source>
+        <translation>ProPhoto</translation>
+    </message>
+    <message>
+        <source>Perceptual</source>
+        <translation>Perceptual</translation>
+    </message>
+    <message>
+        <source>Relative Colorimetric</source>
+        <translation>Relative Colorimetric</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Absolute Colorimetric</source>
+        <translation>Absolute Colorimetric</translation>
     </message>
 </context>
 <context>

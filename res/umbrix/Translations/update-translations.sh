@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Developer tool: gathers every translatable text of the sources into umbrix_en.ts and
-# gives each English text itself as its translation (the source texts are English).
+# gives each source text itself as its translation (the source texts are the shown ones:
+# English, and the Chinese choices of the Preferences dialog).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 cd "$top"
