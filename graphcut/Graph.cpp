@@ -16,8 +16,9 @@ void* graphMalloc(std::size_t bytes)
     return graphcut::blockAllowed(bytes) ? std::malloc(bytes) : nullptr;
 }
 
-// Node and arc arrays come from the segmentation's block pool: a graph of the same size in the
-// next call reuses memory that is already faulted in.
+// Node and arc arrays come from the segmentation's block pool: on a cache line, so no 32-byte node
+// record straddles two lines, large ones on huge pages, and a graph of the same size in the next
+// call reuses memory that is already faulted in.
 void* graphAllocArray(std::size_t bytes)
 {
     return graphcut::takeBlock(bytes);
