@@ -399,20 +399,32 @@ void undecidedWeights(const unsigned char* colour, float* sourceCap, float* sink
 
 namespace {
 
-// Whether a pixel becomes a node of the graph. A sure pixel whose four neighbours in the box are all
-// of its own class is left out, its side known: its terminal weight (10,000) is more than twice what
-// its four links could ever carry (4 x 338), so it stays a root of its terminal's search tree for
-// the whole flow, and so do its neighbours. No search grows into it or out of it to anywhere, no
+// Which pixels of a row of the class map become nodes of the graph (1) and which are left out (0).
+// A sure pixel whose four neighbours in the box are all of its own class is left out, its side
+// known: its terminal weight (10,000) is more than twice what its four links could ever carry
+// (4 x 338), so it stays a root of its terminal's search tree for the whole flow, and so do its
+// neighbours. No search grows into it or out of it to anywhere, no
 // path runs through it, and it is never an orphan; leaving it and its links out only leaves out
 // steps that change nothing, so every other pixel is cut exactly as with the whole grid.
-bool becomesNode(const cv::Mat& classes, int i, int j)
+void nodeFlagsOfRow(const cv::Mat& classes, int i, unsigned char* flags)
 {
-    const unsigned char* row = classes.ptr<unsigned char>(i);
-    const unsigned char c = row[j];
-    if (c == Undecided)
-        return true;
-    return (i > 0 && classes.ptr<unsigned char>(i - 1)[j] != c) || (i + 1 < classes.rows && classes.ptr<unsigned char>(i + 1)[j] != c)
-        || (j > 0 && row[j - 1] != c) || (j + 1 < classes.cols && row[j + 1] != c);
+    const int w = classes.cols;
+    const unsigned char* c = classes.ptr<unsigned char>(i);
+    // A missing neighbour is compared as the pixel itself.
+    const unsigned char* up = i > 0 ? classes.ptr<unsigned char>(i - 1) : c;
+    const unsigned char* down = i + 1 < classes.rows ? classes.ptr<unsigned char>(i + 1) : c;
+    auto flag = [&](int j, unsigned char left, unsigned char right) {
+        const unsigned char v = c[j];
+        return static_cast<unsigned char>((v == Undecided) | (up[j] != v) | (down[j] != v) | (left != v) | (right != v));
+    };
+    if (w == 1) {
+        flags[0] = flag(0, c[0], c[0]);
+        return;
+    }
+    flags[0] = flag(0, c[0], c[1]);
+    for (int j = 1; j < w - 1; ++j)
+        flags[j] = flag(j, c[j - 1], c[j + 1]);
+    flags[w - 1] = flag(w - 1, c[w - 2], c[w - 1]);
 }
 
 } // namespace
@@ -431,11 +443,8 @@ void buildGraph()
     const cv::Mat& isNode = g_nodeFlags.mat;
     std::vector<int> rowNodes(std::size_t(h) + 1, 0), rowLinks(std::size_t(h) + 1, 0);
     inBands(h, grain, [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            unsigned char* flags = g_nodeFlags.mat.ptr<unsigned char>(i);
-            for (int j = 0; j < w; ++j)
-                flags[j] = becomesNode(classes, i, j);
-        }
+        for (int i = begin; i < end; ++i)
+            nodeFlagsOfRow(classes, i, g_nodeFlags.mat.ptr<unsigned char>(i));
     });
     inBands(h, grain, [&](int begin, int end) {
         for (int i = begin; i < end; ++i) {
@@ -576,6 +585,15 @@ int featherMask(cv::Mat& mask)
     const int bandCount = (rows + grain - 1) / grain;
     const std::size_t perBand = 2 * std::size_t(w) + 1;
     std::vector<int> scratch(perBand * std::size_t(std::max(bandCount, 1)));
+    // The stored value of every window sum: ceil(S / 2), scaled into 8 bits when M exceeds 255.
+    const int windowCells = (2 * r - 1) * (2 * r - 1);
+    std::vector<unsigned char> storedOf(std::size_t(windowCells) + 1);
+    for (int sum = 0; sum <= windowCells; ++sum) {
+        int v = sum / 2 + sum % 2;
+        if (full > 255)
+            v = (v * 255 + full - 1) / full;
+        storedOf[std::size_t(sum)] = static_cast<unsigned char>(v);
+    }
 
     mask.setTo(0);
     inBands(rows, grain, [&](int begin, int end) {
@@ -603,11 +621,7 @@ int featherMask(cv::Mat& mask)
             unsigned char* out = mask.ptr<unsigned char>(g_box.y + y) + g_box.x;
             for (int x = fx0; x < fx1; ++x) {
                 const int lo = std::max(0, x - half), hi = std::min(w - 1, x + half);
-                const int sum = lo <= hi ? prefix[hi + 1] - prefix[lo] : 0;
-                int v = sum / 2 + sum % 2;
-                if (full > 255)
-                    v = (v * 255 + full - 1) / full;
-                out[x] = static_cast<unsigned char>(v);
+                out[x] = storedOf[std::size_t(lo <= hi ? prefix[hi + 1] - prefix[lo] : 0)];
             }
         }
     });
