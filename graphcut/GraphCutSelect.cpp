@@ -403,9 +403,9 @@ namespace {
 // A sure pixel whose four neighbours in the box are all of its own class is left out, its side
 // known: its terminal weight (10,000) is more than twice what its four links could ever carry
 // (4 x 338), so it stays a root of its terminal's search tree for the whole flow, and so do its
-// neighbours. No search grows into it or out of it to anywhere, no
-// path runs through it, and it is never an orphan; leaving it and its links out only leaves out
-// steps that change nothing, so every other pixel is cut exactly as with the whole grid.
+// neighbours. No search grows into it or out of it to anywhere, no path runs through it, and it is
+// never an orphan; leaving it and its links out only leaves out steps that change nothing, so every
+// other pixel is cut exactly as with the whole grid.
 void nodeFlagsOfRow(const cv::Mat& classes, int i, unsigned char* flags)
 {
     const int w = classes.cols;
