@@ -1,5 +1,6 @@
 #pragma once
-// A main window for the benchmarks' views and panels: it takes every call back and does nothing.
+// A main window for the benchmarks that drive a view or panel alone: every call back is
+// dropped.
 
 #include "common/IMainWindow.h"
 
