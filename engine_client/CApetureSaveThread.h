@@ -8,9 +8,12 @@
 
 #include <opencv2/core.hpp>
 
+#include <memory>
+
 namespace Kelm {
 
 class CImageEntity;
+class COriginalKeeper;
 
 // Result codes of the selective-colour save beyond the decoder's (EDecodeCode, when the
 // source cannot be read again) and the engine's own (a failing render).
@@ -22,7 +25,8 @@ enum EApetureSaveCode {
     APETURE_SAVE_WRITE_FAILED = -23,   // the file could not be written or put in place
     APETURE_SAVE_NO_MEMORY = -24,
     APETURE_SAVE_BAD_REQUEST = -25,    // no mask, or a rotation that is not a quarter turn
-    APETURE_SAVE_RENDER_FAILED = -26   // the pipeline lacks an object or gave no picture
+    APETURE_SAVE_RENDER_FAILED = -26,  // the pipeline lacks an object or gave no picture
+    APETURE_SAVE_ORIGINAL_NOT_KEPT = -28 // writing over the source, whose original could not be kept aside
 };
 
 // The selective-colour save at the opened file's full size ("apetureprocess.cfg"): reads the
@@ -54,6 +58,9 @@ public:
                   const QString& sSavePath, bool bColorOnTop, int iCmdId, int iIntent = 0);
 
     QString getSavePath() const { return m_sSavePath; }
+    // Where the original picture is kept once a save writes over the source (the engine
+    // client's); without one the source file is always read as it is.
+    void setOriginals(std::shared_ptr<COriginalKeeper> pOriginals) { m_pOriginals = std::move(pOriginals); }
 
 protected:
     int runJob(QString& sMsg) override;
@@ -73,6 +80,7 @@ private:
     QString m_sSavePath;
     bool m_bColorOnTop = false;
     int m_iIntent = 0;
+    std::shared_ptr<COriginalKeeper> m_pOriginals;
 };
 
 } // namespace Kelm
