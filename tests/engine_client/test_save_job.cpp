@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -212,9 +213,17 @@ private:
     QString path(const QString& sName) const { return m_dir.filePath(sName); }
 
 private slots:
+    // The copies of originals the saves keep aside, in the program's data folder.
+    QStringList keptOriginals() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("cache/quorvex/fennic"))).entryList({ QStringLiteral("original-*") }, QDir::Files);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The program's data folder (where originals are kept aside) inside the test's own.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
         m_source = testPicture(96, 64);
         m_sSource = path(QStringLiteral("source.png"));
         QVERIFY(writePicture(m_sSource, m_source));
@@ -639,6 +648,142 @@ private slots:
         }
         const QByteArray actual = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(16);
         QCOMPARE(actual, digest);
+    }
+
+    // Saved over the opened photo, painted more and saved elsewhere: the second file takes its
+    // colours from the original, as the preview does, not from the first save's grey. The copy
+    // kept aside serves every later save until another picture is opened, whatever is written
+    // into the file meanwhile.
+    void savingOverTheSource()
+    {
+        QTemporaryDir folder;
+        const QString sSource = folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(writePicture(sSource, m_source));
+        // the first save names the source another way: through a link to its folder
+        const QString sLink = folder.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(folder.path(), sLink));
+        const cv::Mat first = paintedAlpha(m_source.cols, m_source.rows);
+        SResult result = save(maskOf(first), SSaveParams(), SSaveParams(), sSource, sLink + QStringLiteral("/photo.png"));
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        const cv::Mat saved = decoded(sSource);
+        QVERIFY(maxDeviation(saved, composite(greyOf(m_source), m_source, first)) <= 1.0);
+        QCOMPARE(keptOriginals().size(), 1);
+
+        // another program writes a picture of its own into the file, in place
+        {
+            cv::Mat other;
+            cv::bitwise_not(m_source, other);
+            QVERIFY(writePicture(sSource, other));
+        }
+
+        cv::Mat more = first.clone();
+        more(cv::Rect(60, 8, 30, 30)).setTo(0);
+        const cv::Mat expected = composite(greyOf(m_source), m_source, more);
+        const QString sElsewhere = folder.filePath(QStringLiteral("elsewhere.png"));
+        result = save(maskOf(more), SSaveParams(), SSaveParams(), sSource, sElsewhere);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sElsewhere), expected) <= 1.0);
+        // and the check can fail: from the saved file, the area painted since would be grey
+        cv::Mat wrong;
+        composite(greyOf(saved), saved, more).convertTo(wrong, CV_8UC3);
+        QVERIFY(maxDeviation(wrong, expected) > 20.0);
+        // over the source once more: still from the original, still one copy
+        result = save(maskOf(more), SSaveParams(), SSaveParams(), sSource, sSource);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sSource), expected) <= 1.0);
+        QCOMPARE(keptOriginals().size(), 1);
+
+        // Opening a picture lets the copy go: the file on disk is then the picture.
+        QSignalSpy imported(m_pClient.get(), &CKelmClient::updateImportImg);
+        m_pClient->loadImage(sSource, false, false, 5, 0, 0, 0, 2000, 900, 0);
+        QVERIFY(imported.wait(kSaveTimeout));
+        QCOMPARE(keptOriginals().size(), 0);
+        const cv::Mat now = decoded(sSource);
+        const QString sAfter = folder.filePath(QStringLiteral("after.png"));
+        result = save(maskOf(first), SSaveParams(), SSaveParams(), sSource, sAfter);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sAfter), composite(greyOf(now), now, first)) <= 1.0);
+    }
+
+    // Where the original cannot be kept aside, the source is not written over (and a save
+    // elsewhere still works).
+    void originalNotKept()
+    {
+        QTemporaryDir folder;
+        const QString sSource = folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(writePicture(sSource, m_source));
+        QFile original(sSource);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        // the data folder's place taken by a file
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        const QString sBlocked = folder.filePath(QStringLiteral("blocked"));
+        QVERIFY(PictureFiles::write(sBlocked, QByteArray("not a folder")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(sBlocked));
+        const QImage mask = maskOf(paintedAlpha(m_source.cols, m_source.rows));
+        const SResult refused = save(mask, SSaveParams(), SSaveParams(), sSource, sSource);
+        const SResult elsewhere = save(mask, SSaveParams(), SSaveParams(), sSource, folder.filePath(QStringLiteral("other.png")));
+        qputenv("XDG_CACHE_HOME", cache);
+        QCOMPARE(refused.iCode, int(APETURE_SAVE_ORIGINAL_NOT_KEPT));
+        QVERIFY2(refused.sMsg.contains(QStringLiteral("photo.png")) && refused.sMsg.contains(QStringLiteral("another name")),
+                 qPrintable(refused.sMsg));
+        QVERIFY(original.seek(0));
+        QCOMPARE(original.readAll(), bytes);
+        QVERIFY2(elsewhere.iCode >= 0, qPrintable(elsewhere.sMsg));
+    }
+
+    // A 6000 x 4000 photo saved with the mask of a 1350 x 900 preview (4.44 times smaller): a
+    // disc painted back to colour with a hard brush has a smooth edge in the file, the preview's
+    // edge enlarged, and not a staircase of mask pixels: across the edge no value repeats for
+    // more pixels than the scale factor, and no step jumps by more than a third of the way.
+    void fullSizeEdgeIsSmooth()
+    {
+        const cv::Vec3b colour(20, 40, 250);
+        const cv::Mat flat(4000, 6000, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]));
+        const QString sSource = path(QStringLiteral("flat.bmp"));
+        QVERIFY(writePicture(sSource, flat, FIF_BMP));
+        QImage mask(1350, 900, QImage::Format_ARGB32);
+        mask.fill(qRgba(90, 90, 90, 255));
+        {
+            QPainter painter(&mask);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(90, 90, 90, 0));
+            painter.drawEllipse(QPointF(675.3, 450.7), 300.0, 300.0);
+        }
+        const QString sOut = path(QStringLiteral("edge.bmp"));
+        const SResult result = save(mask, SSaveParams(), SSaveParams(), sSource, sOut);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        const cv::Mat written = decoded(sOut);
+        QCOMPARE(written.size(), flat.size());
+        const int iGrey = greyOf(cv::Mat(1, 1, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]))).at<cv::Vec3b>(0, 0)[2];
+        const double dScale = 6000.0 / 1350.0;
+        // the red channel along rows and columns through the disc
+        std::vector<std::vector<int>> profiles;
+        for (int i = -8; i <= 8; ++i) {
+            std::vector<int> row, column;
+            const int y = 2003 + i * 111, x = 3001 + i * 111;
+            for (int j = 0; j < written.cols; ++j)
+                row.push_back(written.at<cv::Vec3b>(y, j)[2]);
+            for (int j = 0; j < written.rows; ++j)
+                column.push_back(written.at<cv::Vec3b>(j, x)[2]);
+            profiles.push_back(row);
+            profiles.push_back(column);
+        }
+        int iEdges = 0;
+        for (const std::vector<int>& profile : profiles) {
+            int iRun = 1;
+            for (size_t j = 1; j < profile.size(); ++j) {
+                const int a = profile[j - 1], b = profile[j];
+                QVERIFY2(qAbs(b - a) * 3 <= colour[2] - iGrey, qPrintable(QStringLiteral("a step of %1 at %2").arg(b - a).arg(j)));
+                const bool bBetween = b != iGrey && b != colour[2];
+                iRun = bBetween && b == a ? iRun + 1 : 1;
+                QVERIFY2(iRun <= dScale, qPrintable(QStringLiteral("%1 pixels of %2 at %3").arg(iRun).arg(b).arg(j)));
+                iEdges += a == iGrey && b != iGrey ? 1 : 0;
+            }
+        }
+        QCOMPARE(iEdges, int(profiles.size())); // each profile enters the disc once
     }
 
     void missingMask()
