@@ -8,50 +8,22 @@
 #include "kelm/CObjectManager.h"
 #include "kelm/PixelBasics.h"
 #include "kelm/objects/ImageDecoder.h"
+#include "kelm/objects/ImageWriter.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
-#include <FreeImage.h>
 
 #include <opencv2/core.hpp>
 
-#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <new>
 
 namespace Kelm {
 
-// FreeImage's 24-bit pixels are blue, green, red in memory, as the engine's pictures.
-static_assert(FI_RGBA_BLUE == 0 && FI_RGBA_GREEN == 1 && FI_RGBA_RED == 2, "BGR pixel order expected");
-
 namespace {
 
 const QString kSource = QStringLiteral("SourceImageEntity");
 const QString kOutput = QStringLiteral("OutputImageEntity");
 const QString kEffect = QStringLiteral("AlgorithmGlobal_Effect");
-
-struct SBitmapDeleter {
-    void operator()(FIBITMAP* pDib) const { FreeImage_Unload(pDib); }
-};
-using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
-
-// The format the save path's suffix names, compared in lower case.
-FREE_IMAGE_FORMAT formatOfPath(const QString& sPath)
-{
-    const QString s = sPath.toLower();
-    if (s.endsWith(QLatin1String(".jpg")) || s.endsWith(QLatin1String(".jpeg")))
-        return FIF_JPEG;
-    if (s.endsWith(QLatin1String(".bmp")))
-        return FIF_BMP;
-    if (s.endsWith(QLatin1String(".png")))
-        return FIF_PNG;
-    if (s.endsWith(QLatin1String(".tif")) || s.endsWith(QLatin1String("tiff")))
-        return FIF_TIFF;
-    return FIF_UNKNOWN;
-}
 
 // The mask's alpha as a one-channel picture; a mask without alpha covers everything.
 cv::Mat alphaOf(const QImage& mask)
@@ -82,40 +54,6 @@ bool heldOnlyBy(const cv::Mat& picture, const SSaveLayers& layers)
     for (const cv::Mat* pLayer : { &layers.colour, &layers.grey, &layers.greySource })
         iHolders += pLayer->u == picture.u ? 1 : 0;
     return picture.u->refcount == iHolders;
-}
-
-// FreeImage writes through these into the file that is put in place once it is whole.
-unsigned DLL_CALLCONV readNothing(void*, unsigned, unsigned, fi_handle) { return 0; }
-
-unsigned DLL_CALLCONV writeToFile(void* pBuffer, unsigned uSize, unsigned uCount, fi_handle handle)
-{
-    const qint64 iBytes = qint64(uSize) * uCount;
-    if (iBytes == 0)
-        return uCount;
-    return static_cast<QSaveFile*>(handle)->write(static_cast<const char*>(pBuffer), iBytes) == iBytes ? uCount : 0;
-}
-
-int DLL_CALLCONV seekInFile(fi_handle handle, long iOffset, int iOrigin)
-{
-    auto* pFile = static_cast<QSaveFile*>(handle);
-    qint64 iBase = 0;
-    if (iOrigin == SEEK_CUR)
-        iBase = pFile->pos();
-    else if (iOrigin == SEEK_END)
-        iBase = pFile->size();
-    return iBase + iOffset >= 0 && pFile->seek(iBase + iOffset) ? 0 : -1;
-}
-
-long DLL_CALLCONV tellInFile(fi_handle handle) { return long(static_cast<QSaveFile*>(handle)->pos()); }
-
-const char* formatName(FREE_IMAGE_FORMAT fif)
-{
-    switch (fif) {
-    case FIF_JPEG: return "JPEG";
-    case FIF_BMP: return "BMP";
-    case FIF_PNG: return "PNG";
-    default: return "TIFF";
-    }
 }
 
 } // namespace
@@ -163,27 +101,9 @@ int CApetureSaveThread::runJob(QString& sMsg)
 int CApetureSaveThread::save(QString& sMsg)
 {
     // Everything that can be told from the request is checked before the long work.
-    const FREE_IMAGE_FORMAT fif = formatOfPath(m_sSavePath);
-    if (fif == FIF_UNKNOWN) {
-        sMsg = tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(m_sSavePath);
-        return APETURE_SAVE_UNKNOWN_FORMAT;
-    }
-    const QFileInfo target(m_sSavePath);
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir()) {
-        sMsg = tr("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder.filePath()));
-        return APETURE_SAVE_NO_FOLDER;
-    }
-    if (target.isDir()) {
-        sMsg = tr("\"%1\" is a folder, not a file name.").arg(QDir::toNativeSeparators(m_sSavePath));
-        return APETURE_SAVE_READ_ONLY;
-    }
-    // A file marked read-only is not replaced, even where the user could (the owner, root).
-    const QFileDevice::Permissions writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (target.exists() && (!(target.permissions() & writeBits) || !target.isWritable())) {
-        sMsg = tr("The file \"%1\" is read-only and was not replaced.").arg(QDir::toNativeSeparators(m_sSavePath));
-        return APETURE_SAVE_READ_ONLY;
-    }
+    const int iTarget = checkImageTarget(m_sSavePath, sMsg);
+    if (iTarget < 0)
+        return iTarget;
     if (m_maskAlpha.empty()) {
         sMsg = tr("There is no painted mask to save the image with.");
         return APETURE_SAVE_BAD_REQUEST;
@@ -251,13 +171,14 @@ int CApetureSaveThread::save(QString& sMsg)
     source.release();
 
     // The composite goes into the memory of a layer that nothing else holds, in the layout of
-    // FreeImage's bitmaps (rows bottom up). A BMP needs rows padded to four bytes; a picture
+    // FreeImage's bitmaps (rows bottom up). A BMP needs rows padded to four bytes: a picture
     // whose rows are not gets memory of its own, as does a layer still held elsewhere.
     const int iWidth = layers.colour.cols, iHeight = layers.colour.rows;
     const size_t iPadded = (size_t(iWidth) * 3 + 3) & ~size_t(3);
+    const size_t iLeastPitch = size_t(leastBottomUpPitch(m_sSavePath, iWidth));
     cv::Mat bitsHolder;
     for (const cv::Mat* pLayer : { &layers.colour, &layers.grey, &layers.greySource }) {
-        if (heldOnlyBy(*pLayer, layers) && (fif != FIF_BMP || pLayer->step[0] == iPadded)) {
+        if (heldOnlyBy(*pLayer, layers) && pLayer->step[0] >= iLeastPitch) {
             bitsHolder = *pLayer;
             break;
         }
@@ -272,31 +193,10 @@ int CApetureSaveThread::save(QString& sMsg)
     composeBottomUp(layers, CSaveMask(m_maskAlpha, iWidth, iHeight), pBits, iPitch);
     // Only the composite is needed while the file is encoded.
     layers = SSaveLayers();
-    BitmapPtr dib(FreeImage_ConvertFromRawBitsEx(FALSE, pBits, FIT_BITMAP, iWidth, iHeight, int(iPitch), 24,
-                                                 FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
-    if (!dib) {
-        sMsg = tr("There is not enough memory to save the image at its full size.");
-        return APETURE_SAVE_NO_MEMORY;
-    }
-
     // Written beside the target under a temporary name and renamed over it only when whole.
-    QSaveFile file(m_sSavePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        sMsg = tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), file.errorString());
-        return APETURE_SAVE_WRITE_FAILED;
-    }
-    FreeImageIO io { readNothing, writeToFile, seekInFile, tellInFile };
-    if (!FreeImage_SaveToHandle(fif, dib.get(), &io, static_cast<fi_handle>(&file), 0)) {
-        const QString sWhy = file.error() != QFileDevice::NoError ? file.errorString() : QString();
-        file.cancelWriting();
-        sMsg = sWhy.isEmpty() ? tr("The image could not be encoded as %1.").arg(QLatin1String(formatName(fif)))
-                              : tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), sWhy);
-        return APETURE_SAVE_WRITE_FAILED;
-    }
-    if (!file.commit()) {
-        sMsg = tr("The file \"%1\" could not be written: %2.").arg(QDir::toNativeSeparators(m_sSavePath), file.errorString());
-        return APETURE_SAVE_WRITE_FAILED;
-    }
+    const int iWritten = writeBottomUpBits(pBits, iWidth, iHeight, int(iPitch), m_sSavePath, sMsg);
+    if (iWritten < 0)
+        return iWritten;
     sMsg = m_sSavePath;
     return iCode;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine_client/CEngineJob.h"
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/PipelineTypes.h"
+#include "kelm/objects/ImageWriter.h"
 
 #include <QImage>
 #include <QString>
@@ -13,20 +15,20 @@
 namespace Kelm {
 
 class CImageEntity;
-class COriginalKeeper;
 
 // Result codes of the selective-colour save beyond the decoder's (EDecodeCode, when the
-// source cannot be read again) and the engine's own (a failing render).
+// source cannot be read again) and the engine's own (a failing render); the file's own are
+// the writer's (ImageWriter.h).
 enum EApetureSaveCode {
     APETURE_SAVE_OK = 0,
-    APETURE_SAVE_UNKNOWN_FORMAT = -20, // the save path's suffix names no format we write
-    APETURE_SAVE_NO_FOLDER = -21,      // the folder of the save path does not exist
-    APETURE_SAVE_READ_ONLY = -22,      // the file to replace is read-only, or is a folder
-    APETURE_SAVE_WRITE_FAILED = -23,   // the file could not be written or put in place
-    APETURE_SAVE_NO_MEMORY = -24,
+    APETURE_SAVE_UNKNOWN_FORMAT = IMAGE_WRITE_UNKNOWN_FORMAT, // the save path's suffix names no format we write
+    APETURE_SAVE_NO_FOLDER = IMAGE_WRITE_NO_FOLDER,           // the folder of the save path does not exist
+    APETURE_SAVE_READ_ONLY = IMAGE_WRITE_READ_ONLY,           // the file to replace is read-only, or is a folder
+    APETURE_SAVE_WRITE_FAILED = IMAGE_WRITE_FAILED,           // the file could not be written or put in place
+    APETURE_SAVE_NO_MEMORY = IMAGE_WRITE_NO_MEMORY,
     APETURE_SAVE_BAD_REQUEST = -25,    // no mask, or a rotation that is not a quarter turn
     APETURE_SAVE_RENDER_FAILED = -26,  // the pipeline lacks an object or gave no picture
-    APETURE_SAVE_ORIGINAL_NOT_KEPT = -28 // writing over the source, whose original could not be kept aside
+    APETURE_SAVE_ORIGINAL_NOT_KEPT = ORIGINAL_NOT_KEPT // writing over the source, whose original could not be kept aside
 };
 
 // The selective-colour save at the opened file's full size ("apetureprocess.cfg"): reads the

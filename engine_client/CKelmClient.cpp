@@ -8,6 +8,7 @@
 #include "engine_client/COriginalKeeper.h"
 #include "engine_client/CImportThread.h"
 #include "engine_client/CShiftProcessThread.h"
+#include "engine_client/CShiftSaveThread.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CLog.h"
@@ -52,6 +53,7 @@ struct SWorkerSlots
     SSlot<CApetureProcessThread> apetureBlur;
     SSlot<CShiftProcessThread> shift;
     SSlot<CApetureSaveThread> apetureSave;
+    SSlot<CShiftSaveThread> shiftSave;
 };
 SWorkerSlots g_slots;
 
@@ -115,9 +117,9 @@ CKelmClient::~CKelmClient()
     // The named slots first, in their order; then every other worker the client still
     // keeps (jobs of overwritten slots), in creation order. Each stops and is waited for;
     // none outlives the engine instance whose entities it shares.
-    const quint64 named[] = { g_slots.import.iSerial, g_slots.apetureSave.iSerial, g_slots.apetureOrg.iSerial,
-                              g_slots.apetureBlur.iSerial, g_slots.shift.iSerial, g_slots.icon.iSerial,
-                              g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial };
+    const quint64 named[] = { g_slots.import.iSerial, g_slots.apetureSave.iSerial, g_slots.shiftSave.iSerial,
+                              g_slots.apetureOrg.iSerial, g_slots.apetureBlur.iSerial, g_slots.shift.iSerial,
+                              g_slots.icon.iSerial, g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial };
     g_slots = SWorkerSlots();
     for (const quint64 iSerial : named)
         retire(iSerial);
@@ -429,7 +431,7 @@ bool CKelmClient::isAlbumIconLoading()
 
 bool CKelmClient::isSaving()
 {
-    return g_slots.apetureSave.pWorker != nullptr;
+    return g_slots.apetureSave.pWorker != nullptr || g_slots.shiftSave.pWorker != nullptr;
 }
 
 void CKelmClient::cancelImport()
@@ -454,12 +456,11 @@ void CKelmClient::saveApetureImage(const QImage& mask, const int* pColorParams, 
 void CKelmClient::saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
                                  int iPreviewWidth, int iPreviewHeight, int iCmdId)
 {
-    Q_UNUSED(sSrcPath);
-    Q_UNUSED(sSavePath);
-    Q_UNUSED(pParams);
-    Q_UNUSED(iPreviewWidth);
-    Q_UNUSED(iPreviewHeight);
-    Q_UNUSED(iCmdId);
+    auto pJob = std::make_unique<CShiftSaveThread>(this);
+    // Read again with the intent of the import, as the preview was.
+    pJob->setParam(sSrcPath, sSavePath, pParams, iPreviewWidth, iPreviewHeight, iCmdId, m_iIntent);
+    pJob->setOriginals(m_pOriginals);
+    occupy(g_slots.shiftSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::saveImage(const QString& sSavePath, const int* pParams, const QPolygon& curve, int iColorSpace,
@@ -717,6 +718,9 @@ void CKelmClient::routeReport(quint64 iSerial, int iCode, const QString& sMsg, i
     } else if (g_slots.apetureSave.holds(iSerial)) {
         retire(g_slots.apetureSave.take());
         emit saveApetureImageOK(iCmdId, iCode, sMsg);
+    } else if (g_slots.shiftSave.holds(iSerial)) {
+        retire(g_slots.shiftSave.take());
+        emit saveShiftImageOK(iCmdId, iCode, sMsg);
     }
     // Any other worker (an overwritten slot's job, a retired pipeline thread, the kinds
     // whose reports are ignored) changes nothing.

@@ -98,7 +98,7 @@ public:
     static bool isEffectIconLoading();
     static bool isHDRIconLoading();
     static bool isAlbumIconLoading();
-    // True while a selective-colour save runs (from saveApetureImage until its answer).
+    // True while a save runs (from saveApetureImage or saveShiftImage until its answer).
     static bool isSaving();
     // Asks the running main import to stop; it still reports (with a negative code).
     static void cancelImport();
@@ -110,7 +110,11 @@ public:
     // Everything is copied at once. Answer: saveApetureImageOK with the job's code and message.
     void saveApetureImage(const QImage& mask, const int* pColorParams, const int* pGrayParams,
                           const QString& sSrcPath, const QString& sSavePath, bool bColorOnTop, int iCmdId);
-    // The fast-adjust save; its job does not exist yet, so this does nothing.
+    // The fast-adjust save at the file's full size: the source file imported again, the block's
+    // effect, frame, rotation and tilt-shift (slots 40 to 52 in the pixels of the preview of
+    // iPreviewWidth x iPreviewHeight, as shown) applied, written in the format of the save
+    // path's suffix. Everything is copied at once. Answer: saveShiftImageOK with the job's code
+    // and message.
     void saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
                         int iPreviewWidth, int iPreviewHeight, int iCmdId);
     // The full-parameter save; its job does not exist yet, so this does nothing.
@@ -191,7 +195,8 @@ signals:
     // iCode: the save job's result code, negative when the file was not written (an existing
     // file is then left as it was); sMsg says why, or is the written file's path on success.
     void saveApetureImageOK(int iCmdId, int iCode, QString sMsg);
-    void saveShiftImageOK(int iCmdId);
+    // As saveApetureImageOK, for the fast-adjust save.
+    void saveShiftImageOK(int iCmdId, int iCode, QString sMsg);
     void updateExif(QString isospeed, QString shutter, QString aperture, QString focal);
 
 public slots:

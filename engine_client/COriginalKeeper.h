@@ -8,6 +8,10 @@
 
 namespace Kelm {
 
+// The code of a save that would write over its source when the original cannot be kept aside
+// (the saves report it; beside the writer's and the decoder's codes).
+constexpr int ORIGINAL_NOT_KEPT = -28;
+
 // The opened picture's original file, for the saves. A save reads its source file again at
 // full size; once a save has written over that file, the file holds the saved picture (grey
 // where the mask was), and every later save would take its colours from it. So before the
@@ -46,7 +50,7 @@ public:
     // The file that a save of sSource to sTarget reads. When sTarget is sSource itself (by its
     // canonical path: another spelling or a link to it counts) and no copy is kept for sSource
     // yet, the source is copied first. False, with a sentence in sMsg, when that copy cannot be
-    // made: the save must not write over the source then.
+    // made: the save must not write over the source then (its code is ORIGINAL_NOT_KEPT).
     bool originalFor(const QString& sSource, const QString& sTarget, SOriginal& original, QString& sMsg);
 
     // A new picture is being opened: the copy kept for the one before is let go.

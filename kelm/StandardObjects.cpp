@@ -6,6 +6,7 @@
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "kelm/objects/CAlgorithmSave.h"
 #include "kelm/objects/CImageImporter.h"
 #include "kelm/objects/CRotate.h"
 
@@ -31,6 +32,7 @@ void registerStandardObjects(CObjectFactory& factory)
     add<CAlgorithmGlobalFrame>(factory, "CAlgorithmGlobalFrame");
     add<CRotate>(factory, "CRotate");
     add<CAlgorithmGlobalShift>(factory, "CAlgorithmGlobalShift");
+    add<CAlgorithmSave>(factory, "CAlgorithmSave");
 }
 
 } // namespace Kelm

@@ -32,11 +32,20 @@ void ActionLabel::setNormalState(bool bNormal)
     update();
 }
 
-void ActionLabel::setDragInfo(int iStart, int iValue, const QSet<QObject*>& selection)
+namespace {
+QSize g_dragViewSize;
+}
+
+void ActionLabel::setDragInfo(const QSet<ActionLabel*>& selection, int iCount, int iViewWidth, int iViewHeight)
 {
-    m_iDragStart = iStart;
-    m_iDragValue = iValue;
-    m_selection = selection;
+    m_dragSelection = selection;
+    m_iDragCount = iCount;
+    g_dragViewSize = QSize(iViewWidth, iViewHeight);
+}
+
+QSize ActionLabel::dragViewSize()
+{
+    return g_dragViewSize;
 }
 
 void ActionLabel::mousePressEvent(QMouseEvent* pEvent)

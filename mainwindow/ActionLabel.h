@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSet>
+#include <QSize>
 #include <QString>
 
 class QDrag;
@@ -31,7 +32,13 @@ public:
     QString text() const { return m_sText; }
     QObject* owner() const { return m_pOwner; }
     void setScrollOffset(int iOffset) { m_iScrollOffset = iOffset; }
-    void setDragInfo(int iStart, int iValue, const QSet<QObject*>& selection);
+    int scrollOffset() const { return m_iScrollOffset; }
+    // What a drag of selected tiles would carry: the selection and its size in the tile, the
+    // render view's size for the whole process. Nothing starts such a drag yet.
+    void setDragInfo(const QSet<ActionLabel*>& selection, int iCount, int iViewWidth, int iViewHeight);
+    QSet<ActionLabel*> dragSelection() const { return m_dragSelection; }
+    int dragCount() const { return m_iDragCount; }
+    static QSize dragViewSize();
 
 signals:
     void doubleClicked();
@@ -68,7 +75,6 @@ private:
     bool m_bLoaded = false;
     QObject* m_pOwner;
     int m_iScrollOffset = 0;
-    int m_iDragStart = 0;
-    int m_iDragValue = 0;
-    QSet<QObject*> m_selection;
+    int m_iDragCount = 0;
+    QSet<ActionLabel*> m_dragSelection;
 };

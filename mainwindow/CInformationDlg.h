@@ -13,10 +13,12 @@ class CInformationDlg : public QDialog, public Ui_InfomationDialog
 {
     Q_OBJECT
 public:
+    // The kind of message; the look is the same for every kind.
+    enum EDialogType { DialogSuccess = 0, DialogFailure = 1, DialogRefusal = 2, DialogShutdown = 3 };
+
     CInformationDlg(QWidget* pParent, const QString& sMsg, int iMode);
 
-    // The kind of message (0 success, 1 failure, 2 refusal, 3 shut-down notice); the look
-    // is the same for every kind.
+    // iType: an EDialogType.
     void setDialogType(int iType);
 
     void hideButton1() { infoDlgButton1->hide(); }

@@ -1,16 +1,22 @@
 #include "mainwindow/CMainWindow.h"
 
 #include "common/AppGlobals.h"
+#include "common/FileFormats.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/CBase.h"
 #include "kelm/CConsole.h"
 #include "mainwindow/ActionLabel.h"
+#include "mainwindow/CAboutApplicationDlg.h"
 #include "mainwindow/CEffectThumnail.h"
 #include "mainwindow/CInformationDlg.h"
 #include "mainwindow/CIsSave.h"
 #include "mainwindow/CScrollArea.h"
+#include "mainwindow/CSettingsDlg.h"
+#include "mainwindow/MainWindowLog.h"
+#include "mainwindow/SavePathDialog.h"
 #include "mainwindow/SessionSettings.h"
+#include "mainwindow/ShareLink.h"
 #include "selective_colour/CColorBlotra.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
 #include "views/CAdjustmentWidget.h"
@@ -18,17 +24,15 @@
 #include "views/CCompareSrcWidget.h"
 #include "views/CFastAdjustWidget.h"
 #include "views/CRenderViewWidget.h"
-#include "views/ImageFormats.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
@@ -37,24 +41,11 @@
 
 #include <algorithm>
 
-ActionLabel* g_pCurrentTile = nullptr;
-
 namespace {
-
-const char* const kOpenFilter =
-    "Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef "
-    "*.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows "
-    "Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network "
-    "Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; "
-    "Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital "
-    "Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; "
-    "Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)";
-
-const char* const kImages = ":/res/umbrix/Images/";
 
 QIcon imageIcon(const char* pRelative)
 {
-    return QIcon(QLatin1String(kImages) + QLatin1String(pRelative));
+    return QIcon(QStringLiteral(":/res/umbrix/Images/") + QLatin1String(pRelative));
 }
 
 QLabel* expandingLabel(QWidget* pParent)
@@ -75,15 +66,7 @@ CMainWindow::CMainWindow(Kelm::CBase* pBase, const QString& sUnused, QWidget* pP
 {
     Q_UNUSED(sUnused);
     setupUi(this);
-
-    {
-        const std::unique_ptr<QSettings> settings = openSettings();
-        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
-        m_iColorSpace = SessionSettings::readInt(*settings, QStringLiteral("colorspce"), 0, 0, 2);
-        m_iIntent = SessionSettings::readInt(*settings, QStringLiteral("intent"), 0, 0, 3);
-        m_iQuality = SessionSettings::readInt(*settings, QStringLiteral("quality"), 1, 0, 2);
-    }
-
+    readColourSettings();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // "[*]" is where Qt shows the modified mark; the title itself is the product and version.
     setWindowTitle(tr("Tessaly") + tr(" v%1.%2.%3").arg(1).arg(0).arg(0) + QStringLiteral("[*]"));
@@ -92,70 +75,42 @@ CMainWindow::CMainWindow(Kelm::CBase* pBase, const QString& sUnused, QWidget* pP
     connectKelmClient();
     createActions();
     createStatusBar();
+    initControlStates();
+    initNameFilters();
     initFormatLists();
     readSettings();
     createDialogs();
     resetNoImageState();
 
     m_pRenderWidget->setHasFiles(false);
-    m_pDirScrollArea->hide();
-    bottomWidget->hide();
-    label_7->hide();
-    label_8->hide();
-    m_tool.pShowHideThumbnails->setIcon(imageIcon("ToolBar/ShowIcon.png"));
+    hideStrip();
 
     m_maxSize = maximumSize();
     m_minSize = minimumSize();
+    m_controls.setWindowSizeLimits(m_minSize, m_maxSize);
     m_previewSize = QSize(2000, 900);
 
-    if (isConsoleEnabled()) {
-        m_pCmdTimer = new QTimer(this);
-        m_pCmdTimer->setInterval(100);
-        connect(m_pCmdTimer, &QTimer::timeout, this, &CMainWindow::cmdTimerLoop);
-        m_pCmdTimer->start();
-        m_commandThread.start(QThread::InheritPriority);
-    }
-
-    m_pIconTimer = new QTimer(this);
-    m_pIconTimer->setInterval(100);
-    connect(m_pIconTimer, &QTimer::timeout, this, &CMainWindow::iconTimerLoop);
-    m_pIconTimer->start();
-    m_pEffectTimer = new QTimer(this);
-    m_pEffectTimer->setInterval(500);
-    connect(m_pEffectTimer, &QTimer::timeout, this, &CMainWindow::effctTimerLoop);
-
+    startConsole();
+    startTimers();
     initEffectTables();
-
-    m_pCategoryGroup = new QButtonGroup();
-    m_pCategoryGroup->addButton(classicBtn, EffectCatalogue::CategoryClassic);
-    m_pCategoryGroup->addButton(artBtn, EffectCatalogue::CategoryArt);
-    m_pCategoryGroup->addButton(BWBtn, EffectCatalogue::CategoryBW);
-    m_pCategoryGroup->addButton(LomoBtn, EffectCatalogue::CategoryLomo);
-    m_pCategoryGroup->addButton(frameBtn, EffectCatalogue::CategoryFrames);
-    switchEffectWidget->setEnabled(false);
-    switchEffectWidget->hide();
+    createCategoryGroup();
     m_tool.pShowHideThumbnails->setEnabled(false);
 }
 
 CMainWindow::~CMainWindow()
 {
-    // The panel refers to the views, so it goes first.
-    delete m_pAdjustmentWidget;
-    m_pAdjustmentWidget = nullptr;
-    m_pFastAdjustWidget = nullptr;
-    m_pColorBlotraPanel = nullptr;
-    delete m_pRenderWidget;
-    m_pRenderWidget = nullptr;
-    delete m_pColorBlotraViewWidget;
-    m_pColorBlotraViewWidget = nullptr;
-    delete m_pBasicViewWidget;
-    m_pBasicViewWidget = nullptr;
-    delete m_pShutdownDlg;
-    m_pShutdownDlg = nullptr;
-    delete m_pCategoryGroup;
     // The console reader may be waiting for a line: wake it and let it end.
     m_commandThread.stop();
     g_pCurrentTile = nullptr;
+}
+
+void CMainWindow::readColourSettings()
+{
+    const std::unique_ptr<QSettings> settings = openSettings();
+    settings->beginGroup(QLatin1String(SessionSettings::kGroup));
+    m_iColorSpace = SessionSettings::readInt(*settings, QStringLiteral("colorspce"), 0, 0, 2);
+    m_iIntent = SessionSettings::readInt(*settings, QStringLiteral("intent"), 0, 0, 3);
+    m_iQuality = SessionSettings::readInt(*settings, QStringLiteral("quality"), 1, 0, 2);
 }
 
 bool CMainWindow::isConsoleEnabled() const
@@ -167,7 +122,18 @@ void CMainWindow::createViews()
 {
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
+    createPictureViews();
+    createStrip();
+    createAdjustmentPanel();
 
+    m_pCompareWidget = new CCompareSrcWidget(this);
+    m_pCompareWidget->hide();
+    m_horizontalLayout->addWidget(m_pCompareWidget, 0);
+    connect(this, &CMainWindow::updateCompareImage, m_pCompareWidget, &CCompareSrcWidget::onUpdateCompareImage);
+}
+
+void CMainWindow::createPictureViews()
+{
     m_pRenderWidget = new CRenderViewWidget(this, this);
     m_pRenderWidget->setObjectName(QStringLiteral("m_pRenderWidget"));
     m_horizontalLayout->addWidget(m_pRenderWidget, 132);
@@ -183,7 +149,10 @@ void CMainWindow::createViews()
     m_pColorBlotraViewWidget = new CColorBlotraViewWidget(this, this);
     m_pColorBlotraViewWidget->setObjectName(QStringLiteral("m_pColorBlotraViewWidget"));
     m_horizontalLayout->addWidget(m_pColorBlotraViewWidget, 132);
+}
 
+void CMainWindow::createStrip()
+{
     m_pDirScrollArea = new CScrollArea(this);
     m_pDirScrollArea->setButtonsVisible(false);
     m_pDirScrollArea->setWidgetResizable(true);
@@ -206,8 +175,12 @@ void CMainWindow::createViews()
     m_pDirScrollArea->setWidget(m_pDirScrollAreaWidget);
     m_pStripLayout = new QHBoxLayout(m_pDirScrollAreaWidget);
     m_pStripLayout->setSpacing(0);
+    m_strip.setRow(m_pStripLayout);
     m_pDirScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+void CMainWindow::createAdjustmentPanel()
+{
     m_pAdjustmentWidget = new CAdjustmentWidget(this, this, m_pRenderWidget, m_pColorBlotraViewWidget);
     m_pAdjustmentWidget->setObjectName(QStringLiteral("m_pAdjustmentWidget"));
     m_pAdjustmentWidget->setFixedWidth(269);
@@ -215,11 +188,6 @@ void CMainWindow::createViews()
     m_pAdjustmentWidget->setEnabled(false);
     m_pFastAdjustWidget = m_pAdjustmentWidget->fastAdjustPanel();
     m_pColorBlotraPanel = m_pAdjustmentWidget->colorBlotraPanel();
-
-    m_pCompareWidget = new CCompareSrcWidget(this);
-    m_pCompareWidget->hide();
-    m_horizontalLayout->addWidget(m_pCompareWidget, 0);
-    connect(this, &CMainWindow::updateCompareImage, m_pCompareWidget, &CCompareSrcWidget::onUpdateCompareImage);
 }
 
 void CMainWindow::connectKelmClient()
@@ -244,58 +212,8 @@ void CMainWindow::connectKelmClient()
 
 void CMainWindow::createActions()
 {
-    auto makeAction = [this](const QString& sText, const QKeySequence& shortcut, const char* pIcon, bool bEnabled) {
-        auto* pAction = new QAction(sText, this);
-        if (!shortcut.isEmpty())
-            pAction->setShortcut(shortcut);
-        if (pIcon)
-            pAction->setIcon(imageIcon(pIcon));
-        pAction->setEnabled(bEnabled);
-        return pAction;
-    };
-    const QKeySequence none;
-    const QKeySequence openDir(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
-    const QKeySequence ctrlM(Qt::CTRL | Qt::Key_M);
-
-    SMenuActions& m = m_menu;
-    m.pAbout = makeAction(tr("About Gravelin"), none, nullptr, true);
-    connect(m.pAbout, &QAction::triggered, this, &CMainWindow::onAboutZentari);
-    m.pOpenFile = makeAction(tr("Open a File"), QKeySequence::Open, nullptr, true);
-    connect(m.pOpenFile, &QAction::triggered, this, &CMainWindow::onOpenFile);
-    m.pOpenDir = makeAction(tr("Open a Folder"), openDir, nullptr, true);
-    connect(m.pOpenDir, &QAction::triggered, this, &CMainWindow::onOpenDir);
-    m.pRefresh = makeAction(tr("Refresh"), QKeySequence::Refresh, nullptr, false);
-    connect(m.pRefresh, &QAction::triggered, this, &CMainWindow::onFresh);
-    m.pSave = makeAction(tr("Save"), QKeySequence::Save, nullptr, false);
-    connect(m.pSave, &QAction::triggered, this, &CMainWindow::onsaveFile);
-    m.pExport = makeAction(tr("Export"), QKeySequence::SaveAs, nullptr, false);
-    connect(m.pExport, &QAction::triggered, this, &CMainWindow::onsaveFileAs);
-    m.pRotateClockwise = makeAction(tr("Rotate (Clockwise)"), none, nullptr, false);
-    connect(m.pRotateClockwise, &QAction::triggered, this, &CMainWindow::onRotateClockwise);
-    m.pRotateCounterClockwise = makeAction(tr("Rotate (Counter-Clockwise)"), none, nullptr, false);
-    connect(m.pRotateCounterClockwise, &QAction::triggered, this, &CMainWindow::onRotateCounterClockwise);
-    m.pSwitch = makeAction(tr("Switch between original and processed images"), none, nullptr, false);
-    connect(m.pSwitch, &QAction::triggered, this, &CMainWindow::onSwitch);
-    m.pUndo = makeAction(tr("Undo"), QKeySequence::Undo, nullptr, false);
-    connect(m.pUndo, &QAction::triggered, this, &CMainWindow::onUndo);
-    m.pRedo = makeAction(tr("Redo"), QKeySequence::Redo, nullptr, false);
-    connect(m.pRedo, &QAction::triggered, this, &CMainWindow::onRedo);
-    m.pPreviousImage = makeAction(tr("Previous Image"), none, nullptr, false);
-    connect(m.pPreviousImage, &QAction::triggered, this, &CMainWindow::onPreviousImage);
-    m.pNextImage = makeAction(tr("Next Image"), none, nullptr, false);
-    connect(m.pNextImage, &QAction::triggered, this, &CMainWindow::onNextImage);
-    m.pZoom = makeAction(tr("Zoom"), none, nullptr, true);
-    connect(m.pZoom, &QAction::triggered, this, &CMainWindow::onShowZoom);
-    m.pMinimize = makeAction(tr("Minimize"), ctrlM, nullptr, true);
-    connect(m.pMinimize, &QAction::triggered, this, &CMainWindow::onShowMinimize);
-    m.pPreferences = makeAction(tr("Preferences..."), none, nullptr, true);
-    connect(m.pPreferences, &QAction::triggered, this, &CMainWindow::showSettings);
-    m.pHomePage = makeAction(tr("Visit Quorvex's Homepage"), none, nullptr, true);
-    connect(m.pHomePage, &QAction::triggered, this, &CMainWindow::onHomePage);
-    m.pFit = makeAction(tr("Fit to Window Size"), none, nullptr, false);
-    connect(m.pFit, &QAction::triggered, this, &CMainWindow::onZoomFit);
-    m.pOriginalSize = makeAction(tr("Original Size"), none, nullptr, false);
-    connect(m.pOriginalSize, &QAction::triggered, this, &CMainWindow::onZoomOriginal);
+    ActionTable::create(m_menu, this);
+    ActionTable::connectSlots(m_menu, this);
 
     connect(openfileBtn, &QPushButton::clicked, this, &CMainWindow::onOpenFile);
     connect(saveBtn, &QPushButton::clicked, this, &CMainWindow::onsaveFileAs);
@@ -303,64 +221,8 @@ void CMainWindow::createActions()
     connect(shareBtn, &QPushButton::clicked, this, &CMainWindow::onShare);
     shareBtn->hide();
 
-    SToolActions& t = m_tool;
-    t.pSetting = makeAction(QString(), none, "ToolBar/setting.png", true);
-    connect(t.pSetting, &QAction::triggered, this, &CMainWindow::showSettings);
-    t.pOpenFile = makeAction(tr("Open a File"), QKeySequence::Open, "ToolBar/openOneImage.png", true);
-    connect(t.pOpenFile, &QAction::triggered, this, &CMainWindow::onOpenFile);
-    t.pOpenDir = makeAction(tr("Open a Folder"), openDir, "ToolBar/opendir.png", true);
-    connect(t.pOpenDir, &QAction::triggered, this, &CMainWindow::onOpenDir);
-    t.pAddFiles = makeAction(tr("Add Files"), none, "ToolBar/addImage.png", true);
-    connect(t.pAddFiles, &QAction::triggered, this, &CMainWindow::onAddFiles);
-    t.pAddNetImage = makeAction(tr("Add Net Image"), none, "ToolBar/opennetimage.png", true);
-    t.pRefresh = makeAction(tr("Refresh"), QKeySequence::Refresh, "ToolBar/fresh.png", false);
-    connect(t.pRefresh, &QAction::triggered, this, &CMainWindow::onFresh);
-    t.pSave = makeAction(tr("Save"), QKeySequence::Save, "ToolBar/filesave.png", false);
-    connect(t.pSave, &QAction::triggered, this, &CMainWindow::onsaveFile);
-    t.pSaveAs = makeAction(tr("Save As"), QKeySequence::SaveAs, "ToolBar/filesaveas.png", false);
-    connect(t.pSaveAs, &QAction::triggered, this, &CMainWindow::onsaveFileAs);
-    t.pRotateClockwise = makeAction(tr("Rotate (Clockwise)"), none, "Statusbar/rotateclockwise.png", false);
-    connect(t.pRotateClockwise, &QAction::triggered, this, &CMainWindow::onRotateClockwise);
-    t.pRotateCounterClockwise =
-        makeAction(tr("Rotate (Counter-Clockwise)"), none, "Statusbar/rotatecounterclockwise.png", false);
-    connect(t.pRotateCounterClockwise, &QAction::triggered, this, &CMainWindow::onRotateCounterClockwise);
-    t.pCompare = makeAction(tr("Compare"), none, "Statusbar/compareSrc.png", false);
-    t.pCompare->setCheckable(true);
-    connect(t.pCompare, &QAction::triggered, this, &CMainWindow::onComparewithSrc);
-    t.pUndo = makeAction(tr("Undo"), QKeySequence::Undo, "ToolBar/undo.png", false);
-    connect(t.pUndo, &QAction::triggered, this, &CMainWindow::onUndo);
-    t.pRedo = makeAction(tr("Redo"), QKeySequence::Redo, "ToolBar/redo.png", false);
-    connect(t.pRedo, &QAction::triggered, this, &CMainWindow::onRedo);
-    t.pSettings = makeAction(tr("Settings"), none, "ToolBar/about.png", false);
-    connect(t.pSettings, &QAction::triggered, this, &CMainWindow::showSettings);
-    t.pUserManual = makeAction(tr("User Manual"), none, "ToolBar/about.png", true);
-    connect(t.pUserManual, &QAction::triggered, this, &CMainWindow::onOpenUserManual);
-    t.pPreviousImage = makeAction(tr("Previous image"), none, "ToolBar/status_previous.png", false);
-    connect(t.pPreviousImage, &QAction::triggered, this, &CMainWindow::onPreviousImage);
-    t.pNextImage = makeAction(tr("Next image"), none, "ToolBar/status_next.png", false);
-    connect(t.pNextImage, &QAction::triggered, this, &CMainWindow::onNextImage);
-    t.pFit = makeAction(tr("Fit to Window Size"), none, "Statusbar/fit.png", false);
-    connect(t.pFit, &QAction::triggered, this, &CMainWindow::onZoomFit);
-    t.pOneToOne = makeAction(tr("1:1"), none, "Statusbar/org.png", false);
-    connect(t.pOneToOne, &QAction::triggered, this, &CMainWindow::onZoomOriginal);
-    t.pZoomIn = makeAction(tr("Zoom in"), none, "ToolBar/minsize.png", true);
-    connect(t.pZoomIn, &QAction::triggered, this, &CMainWindow::onMinSize);
-    t.pZoomOut = makeAction(tr("Zoom out"), none, "ToolBar/maxsize.png", true);
-    connect(t.pZoomOut, &QAction::triggered, this, &CMainWindow::onMaxSize);
-    t.pMaxSize = makeAction(tr("MaxSize"), ctrlM, "ToolBar/maxsize.png", true);
-    connect(t.pMaxSize, &QAction::triggered, this, &CMainWindow::onMaxSize);
-    t.pShowHideThumbnails = makeAction(tr("Show or Hide thumbnails"), none, "ToolBar/HideIcon.png", true);
-    connect(t.pShowHideThumbnails, &QAction::triggered, this, &CMainWindow::onHideBottomWidget);
-    t.pFlickr = makeAction(tr("Flickr"), none, "ToolBar/flickr_disabled.png", false);
-    t.pFacebook = makeAction(tr("Facebook"), none, "ToolBar/facebook_disabled.png", false);
-    t.pResetAll = makeAction(tr("Reset All"), none, nullptr, true);
-    connect(t.pResetAll, &QAction::triggered, this, &CMainWindow::onResetAll);
-    t.pClearHdrAll = makeAction(tr("Clear HDR All"), none, "ToolBar/clearAll.png", false);
-    t.pClearHdrAll->setVisible(false);
-    t.pShowFullScreen = makeAction(tr("Show FullScreen"), none, "ToolBar/fullScreenBrowser.png", true);
-    t.pShowFullScreen->setVisible(false);
-    t.pCompareSrcImage = makeAction(tr("Compare SrcImage"), none, "ToolBar/compareSrc.png", false);
-
+    ActionTable::create(m_tool, this);
+    ActionTable::connectSlots(m_tool, this);
     m_bUndoEnabled = false;
     m_bRedoEnabled = false;
 }
@@ -401,12 +263,34 @@ void CMainWindow::createStatusBar()
     m_pStatusTextToolBar->addWidget(pRightEnd);
 }
 
+void CMainWindow::initControlStates()
+{
+    ControlStates::SControls controls;
+    controls.pWindow = this;
+    controls.pOpenButton = openfileBtn;
+    controls.pSaveButton = saveBtn;
+    controls.pZoomSlider = m_pZoomSlider;
+    controls.pStatusToolBar = m_pStatusTextToolBar;
+    controls.pAdjustmentPanel = m_pAdjustmentWidget;
+    controls.pStrip = m_pDirScrollArea;
+    controls.pMenu = &m_menu;
+    controls.pTool = &m_tool;
+    m_controls.setControls(controls);
+}
+
+void CMainWindow::initNameFilters()
+{
+    m_nameFilters = QStringList{"*.jpg", "*.jpeg", "*.jpe", "*.bmp", "*.gif", "*.tif", "*.tiff", "*.png", "*.crw",
+                                "*.cr2", "*.nef", "*.nrw", "*.arw", "*.srf", "*.sr2", "*.pef", "*.orf", "*.rw2",
+                                "*.raw", "*.raf", "*.dng", "*.mef", "*.rwl", "*.kdc", "*.fff", "*.hdr", "*.EXR"};
+}
+
 void CMainWindow::initFormatLists()
 {
-    m_standardFormats = ImageFormats::standardFormats();
-    m_rawFormats = ImageFormats::rawFormats();
-    m_hdrFormats = ImageFormats::hdrFormats();
-    m_saveFormats = ImageFormats::saveFormats();
+    m_standardFormats = FileFormats::standardFormats();
+    m_rawFormats = FileFormats::rawFormats();
+    m_hdrFormats = FileFormats::hdrFormats();
+    m_saveFormats = FileFormats::saveFormats();
 }
 
 void CMainWindow::initEffectTables()
@@ -419,14 +303,50 @@ void CMainWindow::initEffectTables()
 
 void CMainWindow::createDialogs()
 {
+    m_pSettingsDlg = new CSettingsDlg(this);
     m_pShutdownDlg = new CInformationDlg(this, tr("Shutting down, please wait ..."), -1);
-    m_pShutdownDlg->setDialogType(3);
+    m_pShutdownDlg->setDialogType(CInformationDlg::DialogShutdown);
     m_pShutdownDlg->hideButton1();
     m_pShutdownDlg->hide();
 
     m_pIsSaveDlg = new CIsSave(this);
     connect(m_pIsSaveDlg->btn_Yes, &QPushButton::clicked, this, &CMainWindow::onIsSaveYes);
     connect(m_pIsSaveDlg->btn_No, &QPushButton::clicked, this, &CMainWindow::onIsSaveNo);
+}
+
+void CMainWindow::startConsole()
+{
+    if (!isConsoleEnabled())
+        return;
+    m_pCmdTimer = new QTimer(this);
+    m_pCmdTimer->setInterval(100);
+    connect(m_pCmdTimer, &QTimer::timeout, this, &CMainWindow::cmdTimerLoop);
+    m_pCmdTimer->start();
+    m_commandThread.start(QThread::InheritPriority);
+}
+
+void CMainWindow::startTimers()
+{
+    m_pIconTimer = new QTimer(this);
+    m_pIconTimer->setInterval(100);
+    connect(m_pIconTimer, &QTimer::timeout, this, &CMainWindow::iconTimerLoop);
+    m_pIconTimer->start();
+    m_pEffectTimer = new QTimer(this);
+    m_pEffectTimer->setInterval(500);
+    connect(m_pEffectTimer, &QTimer::timeout, this, &CMainWindow::effctTimerLoop);
+}
+
+void CMainWindow::createCategoryGroup()
+{
+    // Without a parent, as the window has always made it; the window owns it.
+    m_pCategoryGroup = std::make_unique<QButtonGroup>();
+    m_pCategoryGroup->addButton(classicBtn, EffectCatalogue::CategoryClassic);
+    m_pCategoryGroup->addButton(artBtn, EffectCatalogue::CategoryArt);
+    m_pCategoryGroup->addButton(BWBtn, EffectCatalogue::CategoryBW);
+    m_pCategoryGroup->addButton(LomoBtn, EffectCatalogue::CategoryLomo);
+    m_pCategoryGroup->addButton(frameBtn, EffectCatalogue::CategoryFrames);
+    switchEffectWidget->setEnabled(false);
+    switchEffectWidget->hide();
 }
 
 void CMainWindow::installAppEventFilter(QApplication* pApp)
@@ -491,7 +411,13 @@ void CMainWindow::saveSettings(int iColorSpace, int iIntent, int iQuality, bool 
 
 void CMainWindow::showSettings()
 {
-    // The Preferences dialog is not part of the window yet.
+    if (m_pSettingsDlg->exec() == QDialog::Accepted) {
+        saveSettings(m_pSettingsDlg->colorSpaceComboBox->currentIndex(), m_pSettingsDlg->intentComboBox->currentIndex(),
+                     m_pSettingsDlg->qualityComboBox->currentIndex(), false,
+                     m_pSettingsDlg->precisionComboBox->currentIndex());
+    } else {
+        m_pSettingsDlg->loadSettings();
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -528,17 +454,22 @@ void CMainWindow::showStrip()
     m_tool.pShowHideThumbnails->setIcon(imageIcon("ToolBar/HideIcon.png"));
 }
 
+void CMainWindow::hideStrip()
+{
+    m_pDirScrollArea->hide();
+    bottomWidget->hide();
+    label_7->hide();
+    label_8->hide();
+    m_tool.pShowHideThumbnails->setIcon(imageIcon("ToolBar/ShowIcon.png"));
+}
+
 void CMainWindow::showBottomWidget(bool bShow)
 {
     if (bShow) {
         showStrip();
         switchEffectWidget->show();
     } else {
-        m_pDirScrollArea->hide();
-        bottomWidget->hide();
-        label_7->hide();
-        label_8->hide();
-        m_tool.pShowHideThumbnails->setIcon(imageIcon("ToolBar/ShowIcon.png"));
+        hideStrip();
         switchEffectWidget->hide();
     }
 }
@@ -573,13 +504,8 @@ void CMainWindow::setZoomSliderValue(double dZoom)
 
 void CMainWindow::setImageTypeFromSuffix(const QString& sPath)
 {
-    m_sImageSuffix = ImageFormats::upperSuffix(sPath);
-    if (m_standardFormats.contains(m_sImageSuffix))
-        m_sImageClass = QStringLiteral("LDR");
-    else if (m_rawFormats.contains(m_sImageSuffix))
-        m_sImageClass = QStringLiteral("RAW");
-    else
-        m_sImageClass = QStringLiteral("HDR");
+    m_sImageSuffix = FileFormats::upperSuffix(sPath);
+    m_sImageClass = FileFormats::imageClassName(sPath);
 }
 
 void CMainWindow::setRenderImage(int iCmdId, const QImage& img)
@@ -590,53 +516,16 @@ void CMainWindow::setRenderImage(int iCmdId, const QImage& img)
 }
 
 // ---------------------------------------------------------------------------------------
-// Busy state
+// Control states
 
 void CMainWindow::disableControls(int iMode)
 {
-    openfileBtn->setEnabled(false);
-    saveBtn->setEnabled(false);
-    setMinimumSize(size());
-    setMaximumSize(size());
-    for (QAction* pAction : {m_menu.pOpenFile, m_menu.pExport, m_menu.pRotateClockwise, m_menu.pRotateCounterClockwise,
-                             m_menu.pFit, m_menu.pOriginalSize, m_tool.pOpenFile, m_tool.pOpenDir, m_tool.pRefresh,
-                             m_tool.pSave, m_tool.pSaveAs, m_tool.pAddFiles, m_tool.pRotateClockwise,
-                             m_tool.pRotateCounterClockwise, m_tool.pUndo, m_tool.pRedo, m_tool.pPreviousImage,
-                             m_tool.pNextImage, m_tool.pSettings, m_tool.pFit, m_tool.pOneToOne, m_tool.pZoomIn,
-                             m_tool.pZoomOut, m_tool.pCompareSrcImage})
-        pAction->setEnabled(false);
-    m_pZoomSlider->setEnabled(false);
-    m_tool.pShowFullScreen->setVisible(false);
-    m_tool.pCompare->setEnabled(iMode == 1);
-    m_pAdjustmentWidget->setEnabled(false);
-    m_pDirScrollArea->setEnabled(false);
+    m_controls.busy(iMode);
 }
 
 void CMainWindow::enableControls(int iNavState)
 {
-    m_pDirScrollArea->setEnabled(true);
-    openfileBtn->setEnabled(true);
-    saveBtn->setEnabled(true);
-    setMinimumSize(m_minSize);
-    setMaximumSize(m_maxSize);
-    for (QAction* pAction : {m_tool.pSetting, m_tool.pAddFiles, m_tool.pAddNetImage, m_tool.pSave, m_tool.pSaveAs,
-                             m_tool.pOpenFile, m_tool.pOpenDir, m_tool.pRefresh, m_tool.pRotateClockwise,
-                             m_tool.pRotateCounterClockwise, m_tool.pSettings, m_tool.pFit, m_tool.pOneToOne,
-                             m_tool.pZoomIn, m_tool.pZoomOut, m_tool.pCompareSrcImage, m_tool.pFlickr,
-                             m_tool.pFacebook, m_menu.pExport, m_menu.pOpenFile, m_menu.pOpenDir,
-                             m_menu.pRotateClockwise, m_menu.pRotateCounterClockwise, m_menu.pFit,
-                             m_menu.pOriginalSize})
-        pAction->setEnabled(true);
-    m_pStatusTextToolBar->setEnabled(true);
-    m_pZoomSlider->setEnabled(true);
-    m_tool.pShowFullScreen->setVisible(true);
-    m_tool.pRedo->setEnabled(m_bRedoEnabled);
-    m_tool.pUndo->setEnabled(m_bUndoEnabled);
-    m_tool.pCompare->setEnabled(true);
-    m_tool.pPreviousImage->setEnabled(iNavState != 3 && iNavState != 2);
-    m_tool.pNextImage->setEnabled(iNavState != 3 && iNavState != 1);
-    m_pAdjustmentWidget->setEnabled(true);
-    m_tool.pShowHideThumbnails->setEnabled(true);
+    m_controls.ready(iNavState, m_bUndoEnabled, m_bRedoEnabled);
 }
 
 void CMainWindow::beginBusy()
@@ -644,6 +533,23 @@ void CMainWindow::beginBusy()
     disableControls(0);
     m_pBasicViewWidget->startWaiting();
     m_bBusy = true;
+}
+
+void CMainWindow::resetNoImageState()
+{
+    m_controls.noPicture();
+    m_bRenderModified = false;
+    m_pAdjustmentWidget->reset();
+    m_pAdjustmentWidget->setPanelsEnabled(false);
+    m_pAdjustmentWidget->updateWorkingInfo(QVector<QString>(7), QString(), QString(), false);
+}
+
+void CMainWindow::disableUndoRedo()
+{
+    m_tool.pUndo->setEnabled(false);
+    m_tool.pRedo->setEnabled(false);
+    m_bUndoEnabled = false;
+    m_bRedoEnabled = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -695,331 +601,24 @@ void CMainWindow::showMessage(const QString& sMsg, int iType)
     dlg.exec();
 }
 
-// ---------------------------------------------------------------------------------------
-// Saving, the save question, pending actions and closing
-
-namespace {
-
-const char* const kSaveAsFilter = "JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File "
-                                  "(*.png);;Tagged Image File Format (*.tif)";
-const char* const kTif16Filter = "Tiff File 16-bit (*.tif)";
-
-// The suffix a save-dialog filter such as "JPEG File (*.jpg)" names ("jpg"); empty when none.
-QString filterSuffix(const QString& sFilter)
-{
-    static const QRegularExpression suffix(QStringLiteral("\\(\\*\\.([A-Za-z0-9]+)"));
-    const QRegularExpressionMatch match = suffix.match(sFilter);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-} // namespace
-
 bool CMainWindow::refuseWhileProcessing()
 {
-    if (!m_bBusy && !m_bSaving)
+    if (!m_bBusy && !m_saveFlow.isSaving())
         return false;
-    showMessage(tr("Image is being processed, please wait ..."), 2);
+    showMessage(tr("Image is being processed, please wait ..."), CInformationDlg::DialogRefusal);
     return true;
-}
-
-QString CMainWindow::askSavePath(const QString& sFilter)
-{
-    QString sStart =
-        SessionSettings::storedFolder(QStringLiteral("LastSavePath")) + QStringLiteral("/untitled");
-    QString sSelectedFilter;
-    for (;;) {
-        m_pIconTimer->stop();
-        QString sPath = QFileDialog::getSaveFileName(this, tr("Save File"), sStart, sFilter, &sSelectedFilter);
-        m_pIconTimer->start();
-        m_bTif16 = sSelectedFilter == QLatin1String(kTif16Filter);
-        if (sPath.isEmpty())
-            return QString();
-        // The dialog leaves a name without suffix as typed, and the suffix picks the format.
-        if (!QFileInfo(sPath).suffix().isEmpty())
-            return sPath;
-        QString sSuffix = filterSuffix(sSelectedFilter);
-        if (sSuffix.isEmpty())
-            sSuffix = filterSuffix(sFilter);
-        if (!sPath.endsWith(QLatin1Char('.')))
-            sPath += QLatin1Char('.');
-        sPath += sSuffix;
-        // The dialog asked about replacing the name as typed, not the one completed here.
-        if (!QFileInfo::exists(sPath))
-            return sPath;
-        CInformationDlg replace(this, QString(), -1);
-        // The message box holds two short lines: a long name is shortened in its middle.
-        const QString sName = QFontMetrics(replace.informationLabel->font())
-                                  .elidedText(QFileInfo(sPath).fileName(), Qt::ElideMiddle, 150);
-        replace.setMessage(tr("Replace %1?").arg(sName.toHtmlEscaped()));
-        replace.setDialogType(2);
-        replace.showButton2();
-        if (replace.exec() == QDialog::Accepted)
-            return sPath;
-        sStart = sPath;
-    }
-}
-
-bool CMainWindow::onsaveFileAs()
-{
-    saveBtn->setEnabled(false);
-    m_sSavePath = askSavePath(tr(kSaveAsFilter));
-    if (m_sSavePath.isEmpty()) {
-        saveBtn->setEnabled(true);
-        return false;
-    }
-    m_pRenderWidget->stopColorPicker();
-    {
-        const std::unique_ptr<QSettings> settings = openSettings();
-        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
-        settings->setValue(QStringLiteral("LastSavePath"), QFileInfo(m_sSavePath).path());
-    }
-
-    const bool bSelectiveColour = m_pAdjustmentWidget->currentIndex() == 1;
-    disableControls(0);
-    m_bSaving = true;
-    if (bSelectiveColour) {
-        m_pColorBlotraViewWidget->startSaveWaitIcon();
-        const bool bColorOnTop = m_pColorBlotraViewWidget->isColorOnTop();
-        const QImage mask = bColorOnTop ? m_pColorBlotraViewWidget->getColorOnTopLayer()
-                                        : m_pColorBlotraViewWidget->getGrayLayer();
-        SSaveParams colorParams;
-        SSaveParams grayParams;
-        m_pColorBlotraPanel->getAdjustParams(colorParams.data(), grayParams.data());
-        for (SSaveParams* pParams : {&colorParams, &grayParams}) {
-            (*pParams)[PID_ROTATE] = m_pColorBlotraViewWidget->getRotation();
-            (*pParams)[PID_EFFECT] = m_iEffectId;
-            (*pParams)[PID_FRAME] = m_iFrameId;
-        }
-        g_kelmClient->saveApetureImage(mask, colorParams.data(), grayParams.data(), m_sImagePath, m_sSavePath,
-                                       bColorOnTop, -1);
-    } else {
-        m_pBasicViewWidget->startSaveWaiting();
-        // The tilt-shift slots stay zero until the view has its overlays.
-        SSaveParams params;
-        params[PID_EFFECT] = m_iEffectId;
-        params[PID_FRAME] = m_iFrameId;
-        params[PID_ROTATE] = m_pBasicViewWidget->rotation();
-        const QSize shown = m_pBasicViewWidget->image().size();
-        g_kelmClient->saveShiftImage(m_sImagePath, m_sSavePath, params.data(), shown.width(), shown.height(), -1);
-    }
-    // A request the client could not start a job for is answered here, as a failure, so
-    // that the window does not wait for an answer that never comes.
-    if (m_bSaving && !Kelm::CKelmClient::isSaving()) {
-        finishSave(false, bSelectiveColour);
-        return false;
-    }
-    return true;
-}
-
-void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
-{
-    Q_UNUSED(iCmdId);
-    if (!m_bSaving)
-        return;
-    if (iCode < 0)
-        qWarning("The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
-    finishSave(iCode >= 0, true);
-}
-
-void CMainWindow::onSaveShiftImageOK(int iCmdId)
-{
-    Q_UNUSED(iCmdId);
-    if (m_bSaving)
-        finishSave(true, false);
-}
-
-void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)
-{
-    m_bSaving = false;
-    if (bOK)
-        setImageModified(false);
-    if (bSelectiveColour)
-        m_pColorBlotraViewWidget->stopSaveWaitIcon();
-    else
-        m_pBasicViewWidget->stopSaveWaiting();
-    enableControls(m_iNavState);
-    setEnabled(true);
-    setWindowModified(m_bImageModified);
-    if (!bOK) {
-        showMessage(tr("Failed to save the image"), 1);
-        // The action that asked would lose the edits that were not saved.
-        m_bNoPendingAction = true;
-        return;
-    }
-    showMessage(tr("Image is saved successfully!"), 0);
-    if (m_bNoPendingAction)
-        return;
-    // One question, one action: a later save from the save button runs nothing.
-    m_bNoPendingAction = true;
-    runPendingAction(m_pPendingSender, m_iPendingAction);
-}
-
-void CMainWindow::askToSave(QObject* pSender, int iAction)
-{
-    // Any earlier "No" is for an earlier question; only this one's answer may close.
-    m_bCloseConfirmed = false;
-    // A close that waited for a job can come back while the question is up (its answer
-    // arrives in the question's loop): the question on screen is answered first.
-    if (m_pIsSaveDlg->isVisible())
-        return;
-    m_iPendingAction = iAction;
-    m_pPendingSender = pSender;
-    m_pIsSaveDlg->label->setText(
-        iAction == 9 ? tr("One image is currently being edited, do you want to save the image and create another one")
-                     : tr("Do you want to save the image?"));
-    // Yes and No run inside this call (the save dialog and the pending action with them).
-    if (m_pIsSaveDlg->exec() == 0)
-        return;
-    m_pRenderWidget->setImage(QImage(), true);
-    if (iAction == 9) {
-        m_tool.pUndo->setEnabled(false);
-        m_tool.pRedo->setEnabled(false);
-        m_bUndoEnabled = false;
-        m_bRedoEnabled = false;
-        m_bRenderModified = false;
-        m_bBusy = false;
-        clearSelection();
-        resetNoImageState();
-    }
-}
-
-void CMainWindow::onIsSaveYes()
-{
-    m_pIsSaveDlg->accept();
-    // Cleared before the request, so that an answer that comes at once finds it.
-    m_bNoPendingAction = false;
-    if (onsaveFileAs()) {
-        m_bCloseConfirmed = false;
-    } else {
-        m_bNoPendingAction = true;
-        setEnabled(true);
-    }
-}
-
-void CMainWindow::onIsSaveNo()
-{
-    m_pRenderWidget->setImage(QImage(), true);
-    m_pIsSaveDlg->accept();
-    if (m_iPendingAction == 0)
-        m_bCloseConfirmed = true;
-    m_bRenderModified = false;
-    if (m_pAdjustmentWidget->currentIndex() != 7)
-        runPendingAction(m_pPendingSender, m_iPendingAction);
-}
-
-void CMainWindow::runPendingAction(QObject* pSender, int iAction)
-{
-    switch (iAction) {
-    case 1:
-        changeImage(pSender);
-        break;
-    case 4:
-        openFile();
-        break;
-    case 8:
-        loadImageList();
-        break;
-    case 9:
-        m_pAdjustmentWidget->setCurrentIndex(1);
-        break;
-    case 2: // refresh, open a folder, next and previous picture, splice: their operations
-    case 3: // come with the list operations; nothing asks the question for them
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-        break;
-    default:
-        m_bRenderModified = false;
-        writeSettings();
-        close();
-        break;
-    }
-}
-
-void CMainWindow::closeEvent(QCloseEvent* pEvent)
-{
-    if (refuseWhileProcessing()) {
-        pEvent->ignore();
-        return;
-    }
-    bool bAsked = false;
-    if (m_bImageModified) {
-        askToSave(nullptr, 0);
-        // Only "No" closes now; "Yes" has started a save whose answer closes, and Cancel
-        // keeps the window.
-        if (!m_bCloseConfirmed) {
-            if (!m_pIconTimer->isActive())
-                m_pIconTimer->start();
-            pEvent->ignore();
-            return;
-        }
-        bAsked = true;
-    }
-    m_pIconTimer->stop();
-    if (Kelm::CKelmClient::isIconLoading()) {
-        m_bCloseAfterIcons = true;
-        if (bAsked)
-            m_bRenderModified = false;
-        pEvent->ignore();
-        return;
-    }
-    if (Kelm::CKelmClient::isImporting()) {
-        m_bCloseAfterImport = true;
-        Kelm::CKelmClient::cancelImport();
-        pEvent->ignore();
-        return;
-    }
-    writeSettings();
-    pEvent->accept();
-}
-
-void CMainWindow::closeIfWaitingForImport()
-{
-    if (!m_bCloseAfterImport)
-        return;
-    m_bCloseAfterImport = false;
-    close();
-}
-
-void CMainWindow::onLoadFullImageOK(int iCmdId, bool bNeedSave)
-{
-    Q_UNUSED(iCmdId);
-    Q_UNUSED(bNeedSave);
-    if (m_bCloseAfterImport) {
-        closeIfWaitingForImport();
-        return;
-    }
-    m_bFullImageLoaded = true;
 }
 
 // ---------------------------------------------------------------------------------------
 // Opening pictures
 
-void CMainWindow::advanceCmdIdBase()
-{
-    m_iCmdIdBase += m_iCmdIdStep;
-    if (m_iCmdIdBase > 10000)
-        m_iCmdIdBase = 1000;
-}
-
-bool CMainWindow::isCurrentThumbnailId(int iCmdId) const
-{
-    return m_iCmdIdBase <= iCmdId && iCmdId - m_iCmdIdBase < m_iCmdIdBase;
-}
-
-bool CMainWindow::isCurrentEffectIconId(int iCmdId) const
-{
-    return m_iCmdIdBase <= iCmdId && iCmdId <= 9999 && iCmdId - m_iCmdIdBase < m_iCmdIdBase;
-}
-
 void CMainWindow::onOpenFile()
 {
     if (refuseWhileProcessing())
         return;
-    // Unsaved edits are asked about first; the open resumes as pending action 4.
+    // Unsaved edits are asked about first; the open resumes as the pending action.
     if (m_bImageModified)
-        askToSave(nullptr, 4);
+        askToSave(nullptr, SaveFlow::PendingOpenFile);
     else
         openFile();
     m_tool.pOpenFile->setIcon(imageIcon("ToolBar/openOneImage.png"));
@@ -1030,7 +629,7 @@ bool CMainWindow::openFile()
     m_pIconTimer->stop();
     m_pEffectTimer->stop();
     const QString sFile = QFileDialog::getOpenFileName(this, tr("Open File"), SessionSettings::lastOpenFolder(),
-                                                       tr(kOpenFilter));
+                                                       tr(FileFormats::kOpenFilter));
     m_pEffectTimer->start();
     m_pIconTimer->start();
     if (!sFile.isEmpty())
@@ -1040,12 +639,8 @@ bool CMainWindow::openFile()
 
 void CMainWindow::openImagePath(const QString& sPath)
 {
-    {
-        const std::unique_ptr<QSettings> settings = openSettings();
-        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
-        settings->setValue(QStringLiteral("lastopenpath"), sPath);
-        settings->setValue(QStringLiteral("recentlyfileflag"), false);
-    }
+    SessionSettings::store(QStringLiteral("lastopenpath"), sPath);
+    SessionSettings::store(QStringLiteral("recentlyfileflag"), false);
     m_pAdjustmentWidget->reset();
     m_pBasicViewWidget->resetEffects();
     m_pBasicViewWidget->setRotationAngle(0);
@@ -1055,25 +650,11 @@ void CMainWindow::openImagePath(const QString& sPath)
     m_iEffectId = 0;
     m_iFrameId = 0;
     m_iEffectCategory = EffectCatalogue::CategoryClassic;
-    m_bNoPendingAction = true;
-    m_bSavedOnce = false;
+    m_saveFlow.dropPendingAction();
+    m_saveFlow.setSavedOnce(false);
     m_sPendingPath = sPath;
     // The client answers from inside the call: the import starts in onKelmClientResetServerOK.
     g_kelmClient->reset(-1, QString(), 0);
-}
-
-void CMainWindow::startImport()
-{
-    m_tool.pUndo->setEnabled(false);
-    m_tool.pRedo->setEnabled(false);
-    m_bUndoEnabled = false;
-    m_bRedoEnabled = false;
-    disableControls(0);
-    m_pBasicViewWidget->startWaiting();
-    m_bBusy = true;
-    g_kelmClient->loadImage(m_sImagePath, false, false, -1, m_iColorSpace, m_iIntent, 1, m_previewSize.width(),
-                            m_previewSize.height(), false);
-    g_kelmClient->setInitialised(true);
 }
 
 void CMainWindow::onKelmClientResetServerOK(int iCmdId)
@@ -1081,26 +662,32 @@ void CMainWindow::onKelmClientResetServerOK(int iCmdId)
     Q_UNUSED(iCmdId);
     if (m_sPendingPath.isEmpty())
         return;
-    if (!m_pDirScrollArea->isHidden()) {
-        m_pDirScrollArea->hide();
-        bottomWidget->hide();
-        label_7->hide();
-        label_8->hide();
-        m_tool.pShowHideThumbnails->setIcon(imageIcon("ToolBar/ShowIcon.png"));
-    }
-    m_iNavState = 2;
+    if (!m_pDirScrollArea->isHidden())
+        hideStrip();
+    m_iNavState = PictureStrip::NavNextOnly;
+    fillClassicTiles();
 
+    classicBtn->setChecked(true);
+    for (QPushButton* pButton : {artBtn, BWBtn, LomoBtn, frameBtn})
+        pButton->setChecked(false);
+    m_pAdjustmentWidget->setFxType(m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageFastAdjust,
+                                   EffectCatalogue::CategoryClassic);
+    m_pEffectTimer->stop();
+    m_pDirScrollArea->horizontalScrollBar()->setValue(0);
+    SessionSettings::store(QStringLiteral("lastloadimages"), m_imageList);
+    m_sPendingPath.clear();
+}
+
+void CMainWindow::fillClassicTiles()
+{
     const QVector<int>& ids = m_effectIds[EffectCatalogue::CategoryClassic];
     const QStringList& names = m_effectNames[EffectCatalogue::CategoryClassic];
-    m_pStripLayout->setContentsMargins(0, 0, 0, 0);
+    m_strip.beginRow();
     m_pStripLayout->setSpacing(5);
-    m_pStripLayout->addStretch();
     m_pDirScrollAreaWidget->setMinimumWidth(int(ids.size()) * 75);
     for (int i = 0; i < ids.size(); ++i) {
         auto* pTile = new CEffectThumnail(this, QStringLiteral("JPG"), QStringLiteral("LDR"), false, 1);
-        pTile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        pTile->setProperty("src_positionNumbers", ids.at(i));
-        m_pStripLayout->insertWidget(m_pStripLayout->count() - 1, pTile, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        m_strip.insertTile(pTile, ids.at(i));
         pTile->setToolTipText(names.at(i));
         pTile->setImage(QImage(EffectCatalogue::picturePath(EffectCatalogue::CategoryClassic, ids.at(i))));
         connect(pTile, &CEffectThumnail::pressClicked, this, &CMainWindow::onDoEffect);
@@ -1109,19 +696,17 @@ void CMainWindow::onKelmClientResetServerOK(int iCmdId)
             startImport();
         }
     }
+}
 
-    classicBtn->setChecked(true);
-    for (QPushButton* pButton : {artBtn, BWBtn, LomoBtn, frameBtn})
-        pButton->setChecked(false);
-    m_pAdjustmentWidget->setFxType(m_pAdjustmentWidget->currentIndex() == 0, EffectCatalogue::CategoryClassic);
-    m_pEffectTimer->stop();
-    m_pDirScrollArea->horizontalScrollBar()->setValue(0);
-    {
-        const std::unique_ptr<QSettings> settings = openSettings();
-        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
-        settings->setValue(QStringLiteral("lastloadimages"), m_imageList);
-    }
-    m_sPendingPath.clear();
+void CMainWindow::startImport()
+{
+    disableUndoRedo();
+    disableControls(0);
+    m_pBasicViewWidget->startWaiting();
+    m_bBusy = true;
+    g_kelmClient->loadImage(m_sImagePath, false, false, -1, m_iColorSpace, m_iIntent, 1, m_previewSize.width(),
+                            m_previewSize.height(), false);
+    g_kelmClient->setInitialised(true);
 }
 
 void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
@@ -1136,8 +721,8 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
         return;
     }
     // A close that cancelled this import carries on below; the cancelled picture is no news.
-    if (!m_bCloseAfterImport)
-        showMessage(tr("Image cannot be loaded"), 1);
+    if (!m_saveFlow.closeAfterImport())
+        showMessage(tr("Image cannot be loaded"), CInformationDlg::DialogFailure);
     m_bBusy = false;
     enableControls(m_iNavState);
     // The failed import emptied the engine's picture: there is no working picture any more,
@@ -1149,24 +734,6 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
     resetNoImageState();
     m_pBasicViewWidget->stopWaiting();
     closeIfWaitingForImport();
-}
-
-void CMainWindow::resetNoImageState()
-{
-    for (QAction* pAction : {m_tool.pAddNetImage, m_tool.pOpenFile, m_tool.pOpenDir})
-        pAction->setEnabled(true);
-    for (QAction* pAction : {m_tool.pRefresh, m_tool.pCompare, m_tool.pSave, m_tool.pSaveAs,
-                             m_tool.pRotateClockwise, m_tool.pRotateCounterClockwise, m_tool.pUndo, m_tool.pRedo,
-                             m_tool.pFit, m_tool.pOneToOne, m_tool.pZoomIn, m_tool.pZoomOut,
-                             m_tool.pCompareSrcImage, m_menu.pExport})
-        pAction->setEnabled(false);
-    m_pZoomSlider->setEnabled(false);
-    // Without a picture there is nothing to save.
-    saveBtn->setEnabled(false);
-    m_bRenderModified = false;
-    m_pAdjustmentWidget->reset();
-    m_pAdjustmentWidget->setPanelsEnabled(false);
-    m_pAdjustmentWidget->updateWorkingInfo(QVector<QString>(7), QString(), QString(), false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1192,93 +759,86 @@ void CMainWindow::setNavigationIcons(bool bPreviousEnabled, bool bNextEnabled)
 
 void CMainWindow::loadImageList()
 {
-    const int n = int(m_dropList.size());
+    addPictures(m_dropList, false);
+}
+
+void CMainWindow::addPictures(const QStringList& paths, bool bRecordOpenPath)
+{
+    const int n = int(paths.size());
     if (n == 0)
         return;
-    if (!m_imageList.isEmpty()) {
-        for (const QString& sPath : std::as_const(m_dropList)) {
-            if (m_imageList.contains(sPath)) {
-                showMessage(tr("Same picture exists"), 2);
-                return;
-            }
-        }
+    if (m_strip.holdsAnyOf(paths)) {
+        showMessage(tr("Same picture exists"), CInformationDlg::DialogRefusal);
+        return;
     }
-    QScrollBar* pBar = m_pDirScrollArea->horizontalScrollBar();
-    if (pBar->isVisible())
-        pBar->setValue(pBar->maximum());
-
-    const bool bEmptyRow = m_pStripLayout->count() == 0;
-    if (bEmptyRow) {
-        if (m_pDirScrollArea->isHidden()) {
-            showStrip();
-            m_pDirScrollArea->updateButtonPos();
-        }
-        m_pRenderWidget->setHasFiles(true);
-        m_pDirScrollAreaWidget->setMinimumWidth((n + 5) * 70);
-        m_pStripLayout->addStretch();
-        m_pStripLayout->setContentsMargins(0, 0, 0, 0);
-        m_pRenderWidget->clearImage(false);
-        m_iNavState = n == 1 ? 3 : 2;
-    } else {
-        m_pDirScrollAreaWidget->setMinimumWidth((n + m_pStripLayout->count() + 4) * 70);
-        const int p = g_pCurrentTile ? g_pCurrentTile->property("src_positionNumbers").toInt() : 0;
-        if (p > 1) {
-            m_iNavState = 0;
-            setNavigationIcons(true, true);
-        } else {
-            m_iNavState = 2;
-            setNavigationIcons(false, true);
-        }
+    if (bRecordOpenPath) {
+        SessionSettings::store(QStringLiteral("lastopenpath"), paths.first());
+        SessionSettings::store(QStringLiteral("recentlyfileflag"), false);
     }
-
+    const bool bEmptyRow = prepareRowForDrop(n);
     for (int i = 0; i < n; ++i) {
-        const QString& sPath = m_dropList.at(i);
-        m_imageList.append(sPath);
+        const QString& sPath = paths.at(i);
         setImageTypeFromSuffix(sPath);
         auto* pTile = new ActionLabel(m_pDirScrollArea, this, m_sImageSuffix, m_sImageClass);
-        pTile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        pTile->setProperty("src_path", sPath);
-        pTile->setProperty("src_positionNumbers", m_pStripLayout->count());
-        m_pStripLayout->insertWidget(m_pStripLayout->count() - 1, pTile, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        m_strip.addPictureTile(pTile, sPath);
         connect(pTile, &ActionLabel::pressClicked, this, &CMainWindow::onChangeImage);
         connect(pTile, &ActionLabel::allPress, this, &CMainWindow::onDragImagesOfAlignment);
         if (i == 0 && bEmptyRow) {
             m_sImagePath = sPath;
-            g_pCurrentTile = pTile;
-            pTile->setNormalState(false);
-            m_pLastClickedTile = pTile;
-            m_pAnchorTile = pTile;
-            m_selection.insert(pTile);
+            m_strip.startWith(pTile);
             startImport();
         }
     }
 
+    showStripIfHidden();
+    m_strip.queueThumbnails(paths);
+    SessionSettings::store(QStringLiteral("lastloadimages"), m_imageList);
+}
+
+bool CMainWindow::prepareRowForDrop(int n)
+{
+    QScrollBar* pBar = m_pDirScrollArea->horizontalScrollBar();
+    if (pBar->isVisible())
+        pBar->setValue(pBar->maximum());
+    if (!m_strip.isEmpty()) {
+        m_pDirScrollAreaWidget->setMinimumWidth((n + m_strip.itemCount() + 4) * 70);
+        m_iNavState = m_strip.navStateForAppend();
+        setNavigationIcons(m_iNavState == PictureStrip::NavBoth, true);
+        return false;
+    }
+    showStripIfHidden();
+    m_pRenderWidget->setHasFiles(true);
+    m_pDirScrollAreaWidget->setMinimumWidth((n + 5) * 70);
+    m_strip.beginRow();
+    m_pRenderWidget->clearImage(false);
+    m_iNavState = PictureStrip::navStateForNewRow(n);
+    return true;
+}
+
+void CMainWindow::showStripIfHidden()
+{
     if (m_pDirScrollArea->isHidden()) {
         showStrip();
         m_pDirScrollArea->updateButtonPos();
     }
-    m_iconQueue.append(m_dropList);
-    const std::unique_ptr<QSettings> settings = openSettings();
-    settings->beginGroup(QLatin1String(SessionSettings::kGroup));
-    settings->setValue(QStringLiteral("lastloadimages"), m_imageList);
 }
 
 void CMainWindow::onChangeImage()
 {
-    if (m_bBusy || m_bSaving)
+    if (m_bBusy || m_saveFlow.isSaving())
         return;
     // Another picture would replace the painted one: unsaved edits are asked about first.
     if (m_bRenderModified || m_bImageModified) {
-        askToSave(sender(), 1);
-        m_bSavedOnce = false;
+        askToSave(sender(), SaveFlow::PendingChangeImage);
+        m_saveFlow.setSavedOnce(false);
         return;
     }
-    // Tab 7 is a page the adjustment panel does not have; kept so a tile press never
-    // reloads a picture from such a page.
-    if (m_pAdjustmentWidget->currentIndex() == 7)
+    // A page the adjustment panel does not have; kept so a tile press never reloads a
+    // picture from such a page.
+    if (m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageSplice)
         return;
     changeImage(sender());
-    m_bSavedOnce = false;
+    m_saveFlow.setSavedOnce(false);
 }
 
 void CMainWindow::changeImage(QObject* pItem)
@@ -1288,70 +848,29 @@ void CMainWindow::changeImage(QObject* pItem)
         return;
     m_pRenderWidget->stopColorPicker();
     clearSelection();
-    m_tool.pUndo->setEnabled(false);
-    m_tool.pRedo->setEnabled(false);
-    m_bUndoEnabled = false;
-    m_bRedoEnabled = false;
+    disableUndoRedo();
     m_pRenderWidget->resetEffects();
-    m_bNoPendingAction = true;
+    m_saveFlow.dropPendingAction();
     setRenderImage(-1, pTile->image());
     m_sImagePath = pTile->property("src_path").toString();
     g_kelmClient->reset(-1, QString(), 0);
     startImport();
-    pTile->setNormalState(false);
-    g_pCurrentTile = pTile;
-    m_selection.insert(pTile);
-    const int c = m_pStripLayout->count() - 1;
-    const int p = pTile->property("src_positionNumbers").toInt();
-    if (c <= 1)
-        m_iNavState = 3;
-    else if (p == 1)
-        m_iNavState = 2;
-    else if (p == c)
-        m_iNavState = 1;
-    else
-        m_iNavState = 0;
+    m_strip.makeCurrent(pTile);
+    m_iNavState = m_strip.navStateFor(pTile);
 }
 
 void CMainWindow::clearSelection()
 {
-    for (ActionLabel* pTile : std::as_const(m_selection))
-        pTile->setNormalState(true);
-    m_selection.clear();
+    m_strip.clearSelection();
 }
 
 void CMainWindow::clearImageStrip()
 {
     m_pRenderWidget->clearSourceObject();
-    while (m_pStripLayout->count() > 0) {
-        QLayoutItem* pItem = m_pStripLayout->takeAt(0);
-        if (QWidget* pWidget = pItem->widget()) {
-            if (pWidget == m_pPendingSender)
-                m_pPendingSender = nullptr;
-            delete pWidget;
-        }
-        delete pItem;
-    }
-    m_imageList.clear();
-    m_iconQueue.clear();
-    m_selection.clear();
-    m_tileList.clear();
-    g_pCurrentTile = nullptr;
-    m_pLastClickedTile = nullptr;
-    m_pAnchorTile = nullptr;
+    m_strip.clear();
     m_pRenderWidget->setRotationAngle(0);
     m_pRenderWidget->setImage(QImage(), true);
     m_pRenderWidget->centerImage();
-}
-
-ActionLabel* CMainWindow::tileForPath(const QString& sPath) const
-{
-    for (int i = 0; i < m_pStripLayout->count(); ++i) {
-        auto* pTile = qobject_cast<ActionLabel*>(m_pStripLayout->itemAt(i)->widget());
-        if (pTile && pTile->property("src_path").toString() == sPath)
-            return pTile;
-    }
-    return nullptr;
 }
 
 void CMainWindow::iconTimerLoop()
@@ -1359,7 +878,7 @@ void CMainWindow::iconTimerLoop()
     if (m_bExitRequested || Kelm::CKelmClient::isIconLoading())
         return;
     if (!m_iconQueue.isEmpty())
-        requestThumbnail(m_iconQueue.takeFirst());
+        requestThumbnail(m_strip.takeNextThumbnail());
     m_pDirScrollArea->updateButtonPos();
     QScrollBar* pBar = m_pDirScrollArea->horizontalScrollBar();
     if (pBar->isVisible()) {
@@ -1375,35 +894,28 @@ void CMainWindow::iconTimerLoop()
 
 void CMainWindow::requestThumbnail(const QString& sPath)
 {
-    if (sPath.isEmpty())
-        return;
-    const int i = int(m_imageList.indexOf(sPath));
-    if (i >= 0)
-        g_kelmClient->loadIcon(sPath, 500, 500, m_iCmdIdBase + i, 0);
+    const int iCmdId = m_strip.thumbnailId(sPath);
+    if (iCmdId >= 0)
+        g_kelmClient->loadIcon(sPath, 500, 500, iCmdId, 0);
 }
 
 void CMainWindow::onKelmClientUpdateIcon(int iCmdId, const QImage& img, int iErr, int iSrcWidth, int iSrcHeight)
 {
     Q_UNUSED(iSrcWidth);
     Q_UNUSED(iSrcHeight);
-    if (m_bCloseAfterIcons) {
-        // The close that waited for this thumbnail job goes on (asking again when there are
-        // unsaved edits); the thumbnail itself is not used.
-        m_bCloseAfterIcons = false;
-        if (Kelm::CKelmClient::isImporting()) {
-            m_bCloseAfterImport = true;
-            Kelm::CKelmClient::cancelImport();
-        } else {
-            close();
-        }
+    // A close that waited for this thumbnail job goes on (asking again when there are
+    // unsaved edits); the thumbnail itself is not used.
+    switch (m_saveFlow.iconsAnswered(Kelm::CKelmClient::isImporting())) {
+    case SaveFlow::CloseCancelsImport:
+        Kelm::CKelmClient::cancelImport();
         return;
+    case SaveFlow::CloseAgain:
+        close();
+        return;
+    case SaveFlow::NoCloseWaiting:
+        break;
     }
-    if (!isCurrentThumbnailId(iCmdId))
-        return;
-    const int i = iCmdId - m_iCmdIdBase;
-    if (i >= m_imageList.size())
-        return;
-    if (ActionLabel* pTile = tileForPath(m_imageList.at(i)))
+    if (ActionLabel* pTile = m_strip.tileForThumbnail(iCmdId))
         pTile->setImage(iErr >= 0 ? img : QImage(), true);
 }
 
@@ -1435,10 +947,562 @@ void CMainWindow::onMoveToRight()
 
 void CMainWindow::setScrollBarValue(int iValue)
 {
-    if (m_pAdjustmentWidget->currentIndex() == 1)
+    if (m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageSelectiveColour)
         m_iBlotraScrollValue = iValue;
     else
         m_iScrollValue = iValue;
+}
+
+// ---------------------------------------------------------------------------------------
+// Folders, lists, navigation, selection and the share link
+
+void CMainWindow::onOpenDir()
+{
+    if (refuseWhileProcessing())
+        return;
+    if (m_bRenderModified)
+        askToSave(nullptr, SaveFlow::PendingOpenFolder);
+    else
+        openDirectory(QString());
+    m_tool.pOpenDir->setIcon(imageIcon("ToolBar/opendir.png"));
+}
+
+void CMainWindow::openDirectory(const QString& sDir)
+{
+    QString sFolder = sDir;
+    if (sFolder.isEmpty())
+        sFolder = QFileDialog::getExistingDirectory(this, tr("Open Folder"),
+                                                    SessionSettings::storedFolder(QStringLiteral("lastopendir")),
+                                                    QFileDialog::ShowDirsOnly);
+    if (sFolder.isEmpty())
+        return;
+    SessionSettings::store(QStringLiteral("lastopendir"), sFolder);
+    SessionSettings::store(QStringLiteral("recentlyfileflag"), true);
+    clearImageStrip();
+    m_pRenderWidget->resetEffects();
+    m_saveFlow.dropPendingAction();
+    advanceCmdIdBase();
+    m_sPendingFolder = sFolder;
+    m_saveFlow.setSavedOnce(false);
+    m_iRotation = 0;
+    // No pending picture: the answer imports nothing and the folder is not read, so the
+    // strip stays empty.
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onAddFiles()
+{
+    if (refuseWhileProcessing())
+        return;
+    m_pIconTimer->stop();
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Add Files"), SessionSettings::lastOpenFolder(),
+                                                            tr(FileFormats::kOpenFilter));
+    m_pIconTimer->start();
+    addPictures(files, true);
+}
+
+void CMainWindow::onFresh()
+{
+    if (refuseWhileProcessing())
+        return;
+    if (m_bRenderModified) {
+        askToSave(nullptr, SaveFlow::PendingRefresh);
+        return;
+    }
+    setWindowModified(false);
+    m_saveFlow.dropPendingAction();
+    refresh();
+}
+
+void CMainWindow::refresh()
+{
+    if (m_bListFromDrop) {
+        m_loadList = m_dropList;
+        loadImageList();
+    } else {
+        reloadLastImages();
+    }
+}
+
+void CMainWindow::reloadLastImages()
+{
+    clearSelection();
+    QStringList last;
+    {
+        const std::unique_ptr<QSettings> settings = openSettings();
+        settings->beginGroup(QLatin1String(SessionSettings::kGroup));
+        const QVariant value = settings->value(QStringLiteral("lastloadimages"));
+        // A list of paths, or a single one (as an INI file keeps a list of one).
+        if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QString)
+            last = value.toStringList();
+    }
+    if (last.isEmpty()) {
+        resetNoImageState();
+        m_pRenderWidget->setHasFiles(false);
+        return;
+    }
+    m_loadList = last;
+    clearImageStrip();
+    advanceCmdIdBase();
+    m_saveFlow.setSavedOnce(false);
+    // No pending picture: the answer loads nothing, so the strip stays empty.
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onNextImage()
+{
+    stepPicture(SaveFlow::PendingNextImage);
+}
+
+void CMainWindow::onPreviousImage()
+{
+    stepPicture(SaveFlow::PendingPreviousImage);
+}
+
+void CMainWindow::stepPicture(int iAction)
+{
+    if (refuseWhileProcessing())
+        return;
+    // Another picture replaces the painted one: unsaved edits are asked about first, as
+    // for a tile press.
+    if (m_bRenderModified || m_bImageModified)
+        askToSave(nullptr, iAction);
+    else
+        runPendingAction(nullptr, iAction);
+}
+
+void CMainWindow::nextImage()
+{
+    goToPicture(m_strip.nextStep(m_pDirScrollArea->horizontalScrollBar()->value(), m_pDirScrollArea->height()));
+}
+
+void CMainWindow::previousImage()
+{
+    goToPicture(m_strip.previousStep(m_pDirScrollArea->horizontalScrollBar()->value(), m_pDirScrollArea->height()));
+}
+
+void CMainWindow::goToPicture(const PictureStrip::SStep& step)
+{
+    // Only a picture tile is stepped to: past the last one lies the row's stretch, before
+    // the first an effect tile, and neither names a picture.
+    if (!step.pTarget)
+        return;
+    m_saveFlow.dropPendingAction();
+    clearSelection();
+    m_iNavState = step.iNavState;
+    if (step.iScrollValue >= 0)
+        m_pDirScrollArea->horizontalScrollBar()->setValue(step.iScrollValue);
+    m_sImagePath = step.pTarget->property("src_path").toString();
+    startImport();
+    setRenderImage(-1, step.pTarget->image());
+    m_strip.makeCurrent(step.pTarget);
+    m_saveFlow.setSavedOnce(false);
+}
+
+void CMainWindow::activateAndOpen(const QString& sPath)
+{
+    if (m_bNoActivate)
+        return;
+    m_sActivatePath = sPath;
+    if (sPath.isEmpty() || refuseWhileProcessing())
+        return;
+    // Minimised and maximised again: the window comes to the front.
+    showMinimized();
+    showMaximized();
+    clearImageStrip();
+    advanceCmdIdBase();
+    m_sPendingPath = sPath;
+    m_saveFlow.setSavedOnce(false);
+    g_kelmClient->reset(-1, QString(), 0);
+}
+
+void CMainWindow::onCtrlSelectImages()
+{
+    if (auto* pTile = qobject_cast<ActionLabel*>(sender()))
+        m_iNavState = m_strip.toggleSelected(pTile, m_iNavState);
+}
+
+void CMainWindow::onShiftSelectImages()
+{
+    if (auto* pTile = qobject_cast<ActionLabel*>(sender()))
+        m_strip.selectRange(pTile);
+}
+
+void CMainWindow::onDragImagesOfAlignment()
+{
+    auto* pTile = qobject_cast<ActionLabel*>(sender());
+    if (!pTile)
+        return;
+    if (m_selection.contains(pTile)) {
+        pTile->setScrollOffset(m_pDirScrollArea->horizontalScrollBar()->value());
+        pTile->setDragInfo(m_selection, int(m_selection.size()), m_pRenderWidget->width(), m_pRenderWidget->height());
+    } else {
+        pTile->setDragInfo({}, 1, 0, 0);
+    }
+}
+
+void CMainWindow::onWheelChange()
+{
+    if (!m_pDirScrollArea->wheelFlag())
+        return;
+    m_pDirScrollArea->setWheelFlag(false);
+    onScroolBarChange();
+}
+
+void CMainWindow::onScroolBarChange()
+{
+    const int v = m_pDirScrollArea->horizontalScrollBar()->value();
+    if (v == m_iLastScrollValue)
+        return;
+    m_iLastScrollValue = v;
+    const ActionLabel* pTile = m_strip.pictureTileAtScroll(v);
+    if (!pTile)
+        return;
+    // The thumbnails in view come first; answers to earlier requests fall outside the new range.
+    m_strip.rotateIconQueueTo(pTile->property("src_path").toString());
+    advanceCmdIdBase();
+}
+
+void CMainWindow::onWeb()
+{
+    QFile file(QStringLiteral("share.xml"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const ShareLink::SAccount account = ShareLink::parseAccount(file.readAll());
+    if (!account.bSet)
+        return;
+    // The address holds the access token: it goes to the browser and nowhere else.
+    const QUrl url = ShareLink::loginUrl(ShareLink::serviceAddress(), account.sToken, account.sUserId);
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+// ---------------------------------------------------------------------------------------
+// The render view's answers (its render mode has no caller yet)
+
+void CMainWindow::onKelmClientUpdateWorkingImg(int iCmdId, int iSrcWidth, int iSrcHeight, int iOrgWidth,
+                                               int iOrgHeight, int iErr, const QString& sErr, bool bTif16,
+                                               const QVector<QString>& exif, bool bLoad)
+{
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(iSrcWidth);
+    Q_UNUSED(iSrcHeight);
+    Q_UNUSED(iOrgWidth);
+    Q_UNUSED(iOrgHeight);
+    if (bLoad)
+        m_workingInfo = exif.mid(0, 7);
+    // The slider is set for the new picture without zooming the view.
+    disconnect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
+    m_bTif16 = bTif16;
+    m_iWorkingErr = iErr;
+    m_sWorkingErr = sErr;
+    if (iErr >= 0) {
+        m_iRotation = 0;
+    } else {
+        m_workingInfo = QVector<QString>(7);
+        m_pAdjustmentWidget->updateWorkingInfo(m_workingInfo, QString(), QString(), false);
+        showMessage(tr("Image cannot be loaded"), CInformationDlg::DialogFailure);
+        m_bRenderModified = false;
+        m_bBusy = false;
+        m_pRenderWidget->setImage(QImage(), true);
+        resetNoImageState();
+        setNavigationIcons(m_iNavState != PictureStrip::NavNextOnly && m_iNavState != PictureStrip::NavNeither,
+                           m_iNavState != PictureStrip::NavPreviousOnly && m_iNavState != PictureStrip::NavNeither);
+    }
+    connect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
+}
+
+void CMainWindow::onKelmClientUpdateResultImg(int iCmdId, const QImage& img)
+{
+    if (m_iWorkingErr < 0)
+        return;
+    const auto showRender = [this, &img] {
+        m_pRenderWidget->setImage(img, true);
+        // The source beside the render, at the render's size and turned back as it is shown.
+        QImage source = g_kelmClient->getSourceImage();
+        if (!source.isNull() && !img.isNull())
+            source = source.scaled(img.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                         .transformed(QTransform().rotate(360 - m_iRotation));
+        m_pCompareWidget->setCompareImages(source, img);
+    };
+    const auto finishRender = [this, &showRender] {
+        showRender();
+        enableControls(m_iNavState);
+        m_bBusy = false;
+    };
+    switch (iCmdId) {
+    case 1:
+        showRender();
+        break;
+    case 3:
+    case 6:
+        finishRender();
+        break;
+    case 2:
+    case 20:
+        m_bRenderModified = true;
+        m_tool.pUndo->setVisible(true);
+        m_tool.pRedo->setVisible(true);
+        enableControls(PictureStrip::NavBoth);
+        m_pAdjustmentWidget->setCurrentIndex(2);
+        if (ActionLabel* pAnchor = m_strip.anchorTile()) {
+            g_pCurrentTile = pAnchor;
+            m_strip.lastClickedTile() = pAnchor;
+        }
+        m_strip.selectTileList();
+        break;
+    case -1:
+        if (m_sImagePath.isEmpty())
+            break;
+        m_pAdjustmentWidget->reset();
+        setImageTypeFromSuffix(m_sImagePath);
+        finishRender();
+        break;
+    default: // 0 and 9 among them
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Saving
+
+bool CMainWindow::onsaveFileAs()
+{
+    saveBtn->setEnabled(false);
+    SavePathDialog dialog(this, m_pIconTimer);
+    m_sSavePath = dialog.ask(tr(FileFormats::kSaveAsFilter));
+    m_bTif16 = dialog.isTif16();
+    if (m_sSavePath.isEmpty()) {
+        saveBtn->setEnabled(true);
+        return false;
+    }
+    m_pRenderWidget->stopColorPicker();
+    SessionSettings::store(QStringLiteral("LastSavePath"), QFileInfo(m_sSavePath).path());
+
+    const bool bSelectiveColour = m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageSelectiveColour;
+    disableControls(0);
+    m_saveFlow.saveStarted();
+    if (bSelectiveColour)
+        requestSelectiveColourSave();
+    else
+        requestFastAdjustSave();
+    // A request the client could not start a job for is answered here, as a failure, so
+    // that the window does not wait for an answer that never comes.
+    if (m_saveFlow.isSaving() && !Kelm::CKelmClient::isSaving()) {
+        finishSave(false, bSelectiveColour);
+        return false;
+    }
+    return true;
+}
+
+void CMainWindow::requestSelectiveColourSave()
+{
+    m_pColorBlotraViewWidget->startSaveWaitIcon();
+    const bool bColorOnTop = m_pColorBlotraViewWidget->isColorOnTop();
+    const QImage mask =
+        bColorOnTop ? m_pColorBlotraViewWidget->getColorOnTopLayer() : m_pColorBlotraViewWidget->getGrayLayer();
+    SSaveParams colorParams;
+    SSaveParams grayParams;
+    m_pColorBlotraPanel->getAdjustParams(colorParams.data(), grayParams.data());
+    for (SSaveParams* pParams : {&colorParams, &grayParams}) {
+        (*pParams)[PID_ROTATE] = m_pColorBlotraViewWidget->getRotation();
+        (*pParams)[PID_EFFECT] = m_iEffectId;
+        (*pParams)[PID_FRAME] = m_iFrameId;
+    }
+    g_kelmClient->saveApetureImage(mask, colorParams.data(), grayParams.data(), m_sImagePath, m_sSavePath, bColorOnTop,
+                                   -1);
+}
+
+void CMainWindow::requestFastAdjustSave()
+{
+    m_pBasicViewWidget->startSaveWaiting();
+    // The tilt-shift slots stay zero until the view has its overlays.
+    SSaveParams params;
+    params[PID_EFFECT] = m_iEffectId;
+    params[PID_FRAME] = m_iFrameId;
+    params[PID_ROTATE] = m_pBasicViewWidget->rotation();
+    const QSize shown = m_pBasicViewWidget->image().size();
+    g_kelmClient->saveShiftImage(m_sImagePath, m_sSavePath, params.data(), shown.width(), shown.height(), -1);
+}
+
+void CMainWindow::onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, true);
+}
+
+void CMainWindow::onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg)
+{
+    Q_UNUSED(iCmdId);
+    answerSave(iCode, sMsg, false);
+}
+
+void CMainWindow::answerSave(int iCode, const QString& sMsg, bool bSelectiveColour)
+{
+    if (!m_saveFlow.isSaving())
+        return;
+    if (iCode < 0)
+        qCWarning(lcMainWindow, "The picture was not saved (%d): %s", iCode, qUtf8Printable(sMsg));
+    finishSave(iCode >= 0, bSelectiveColour);
+}
+
+void CMainWindow::finishSave(bool bOK, bool bSelectiveColour)
+{
+    const bool bRunPending = m_saveFlow.saveFinished(bOK);
+    if (bOK)
+        setImageModified(false);
+    if (bSelectiveColour)
+        m_pColorBlotraViewWidget->stopSaveWaitIcon();
+    else
+        m_pBasicViewWidget->stopSaveWaiting();
+    enableControls(m_iNavState);
+    setEnabled(true);
+    setWindowModified(m_bImageModified);
+    if (!bOK) {
+        showMessage(tr("Failed to save the image"), CInformationDlg::DialogFailure);
+        return;
+    }
+    showMessage(tr("Image is saved successfully!"), CInformationDlg::DialogSuccess);
+    if (bRunPending)
+        runPendingAction(m_saveFlow.pendingSender(), m_saveFlow.pendingAction());
+}
+
+// ---------------------------------------------------------------------------------------
+// The save question, pending actions and closing
+
+void CMainWindow::askToSave(QObject* pSender, int iAction)
+{
+    if (!m_saveFlow.ask(iAction, pSender))
+        return;
+    m_pIsSaveDlg->label->setText(
+        iAction == SaveFlow::PendingSelectiveColourPage
+            ? tr("One image is currently being edited, do you want to save the image and create another one")
+            : tr("Do you want to save the image?"));
+    // Yes and No run inside this call (the save dialog and the pending action with them).
+    if (m_pIsSaveDlg->exec() == 0) {
+        m_saveFlow.cancelled();
+        return;
+    }
+    m_pRenderWidget->setImage(QImage(), true);
+    if (iAction == SaveFlow::PendingSelectiveColourPage) {
+        disableUndoRedo();
+        m_bRenderModified = false;
+        m_bBusy = false;
+        clearSelection();
+        resetNoImageState();
+    }
+}
+
+void CMainWindow::onIsSaveYes()
+{
+    m_pIsSaveDlg->accept();
+    // Noted before the request, so that an answer that comes at once finds it.
+    m_saveFlow.answeredYes();
+    if (!onsaveFileAs()) {
+        m_saveFlow.saveNotStarted();
+        setEnabled(true);
+    }
+}
+
+void CMainWindow::onIsSaveNo()
+{
+    m_pRenderWidget->setImage(QImage(), true);
+    m_pIsSaveDlg->accept();
+    m_saveFlow.answeredNo();
+    m_bRenderModified = false;
+    if (m_pAdjustmentWidget->currentIndex() != CAdjustmentWidget::PageSplice)
+        runPendingAction(m_saveFlow.pendingSender(), m_saveFlow.pendingAction());
+}
+
+void CMainWindow::runPendingAction(QObject* pSender, int iAction)
+{
+    switch (iAction) {
+    case SaveFlow::PendingChangeImage:
+        changeImage(pSender);
+        break;
+    case SaveFlow::PendingOpenFile:
+        openFile();
+        break;
+    case SaveFlow::PendingLoadImageList:
+        loadImageList();
+        break;
+    case SaveFlow::PendingSelectiveColourPage:
+        m_pAdjustmentWidget->setCurrentIndex(CAdjustmentWidget::PageSelectiveColour);
+        break;
+    case SaveFlow::PendingRefresh:
+        refresh();
+        break;
+    case SaveFlow::PendingOpenFolder:
+        openDirectory(QString());
+        break;
+    case SaveFlow::PendingNextImage:
+        nextImage();
+        break;
+    case SaveFlow::PendingPreviousImage:
+        previousImage();
+        break;
+    case SaveFlow::PendingNothing: // the splice page's operation comes with that page
+    case SaveFlow::PendingSplice:
+        break;
+    default: // PendingClose and any other number
+        m_bRenderModified = false;
+        writeSettings();
+        close();
+        break;
+    }
+}
+
+void CMainWindow::closeEvent(QCloseEvent* pEvent)
+{
+    if (refuseWhileProcessing()) {
+        pEvent->ignore();
+        return;
+    }
+    const bool bAsked = m_bImageModified;
+    if (bAsked) {
+        askToSave(nullptr, SaveFlow::PendingClose);
+        // Only "No" closes now; "Yes" has started a save whose answer closes, and Cancel
+        // keeps the window.
+        if (!m_saveFlow.closeConfirmed()) {
+            if (!m_pIconTimer->isActive())
+                m_pIconTimer->start();
+            pEvent->ignore();
+            return;
+        }
+    }
+    m_pIconTimer->stop();
+    switch (m_saveFlow.closeWhileRunning(Kelm::CKelmClient::isIconLoading(), Kelm::CKelmClient::isImporting())) {
+    case SaveFlow::WaitForIcons:
+        if (bAsked)
+            m_bRenderModified = false;
+        pEvent->ignore();
+        return;
+    case SaveFlow::WaitForImport:
+        Kelm::CKelmClient::cancelImport();
+        pEvent->ignore();
+        return;
+    case SaveFlow::CloseNow:
+        writeSettings();
+        pEvent->accept();
+        return;
+    }
+}
+
+void CMainWindow::closeIfWaitingForImport()
+{
+    if (m_saveFlow.importAnswered())
+        close();
+}
+
+void CMainWindow::onLoadFullImageOK(int iCmdId, bool bNeedSave)
+{
+    Q_UNUSED(iCmdId);
+    Q_UNUSED(bNeedSave);
+    if (m_saveFlow.closeAfterImport()) {
+        closeIfWaitingForImport();
+        return;
+    }
+    m_bFullImageLoaded = true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1466,27 +1530,23 @@ void CMainWindow::onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, in
     Q_UNUSED(iSrcHeight);
     if (!isCurrentEffectIconId(iCmdId))
         return;
-    const int i = iCmdId - m_iCmdIdBase;
-    if (i >= m_pStripLayout->count())
-        return;
-    if (auto* pTile = qobject_cast<CEffectThumnail*>(m_pStripLayout->itemAt(i)->widget()))
+    if (auto* pTile = qobject_cast<CEffectThumnail*>(m_strip.widgetAt(iCmdId - m_iCmdIdBase)))
         pTile->setImage(iErr >= 0 ? img.copy() : QImage());
 }
 
 // ---------------------------------------------------------------------------------------
 // Not wired to behaviour yet: the effect choice, the status tool bar's zoom, rotation and
-// comparison, the list operations and the plain Save come with their own work. Their actions and
+// comparison and the plain Save come with their own work. Their actions and
 // buttons are connected here already.
 
 void CMainWindow::onSwitchEffect(int iCategory) { Q_UNUSED(iCategory); }
 void CMainWindow::resetEffect() {}
 void CMainWindow::onDoEffect() {}
-void CMainWindow::onAboutZentari() {}
-void CMainWindow::onOpenDir() {}
-void CMainWindow::onFresh() {}
-void CMainWindow::onAddFiles() {}
-void CMainWindow::onPreviousImage() {}
-void CMainWindow::onNextImage() {}
+void CMainWindow::onAboutZentari()
+{
+    CAboutApplicationDlg about;
+    about.exec();
+}
 void CMainWindow::onRotateClockwise() {}
 void CMainWindow::onRotateCounterClockwise() {}
 void CMainWindow::onSwitch() {}
@@ -1505,14 +1565,7 @@ void CMainWindow::onHideBottomWidget() {}
 void CMainWindow::onResetAll() {}
 void CMainWindow::onShare() {}
 void CMainWindow::onSetZoomValue(int iValue) { Q_UNUSED(iValue); }
-void CMainWindow::onWheelChange() {}
-void CMainWindow::onDragImagesOfAlignment() {}
 // The plain Save and its answer belong to the full-parameter save, which has no job yet;
 // no widget carries the Save action.
 void CMainWindow::onsaveFile() {}
 void CMainWindow::onKelmClientSaveFile(int iCmdId, bool bOK) { Q_UNUSED(iCmdId); Q_UNUSED(bOK); }
-void CMainWindow::onKelmClientUpdateResultImg(int iCmdId, const QImage& img) { Q_UNUSED(iCmdId); Q_UNUSED(img); }
-void CMainWindow::onKelmClientUpdateWorkingImg(int, int, int, int, int, int, const QString&, bool,
-                                               const QVector<QString>&, bool)
-{
-}

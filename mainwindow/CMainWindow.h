@@ -3,7 +3,12 @@
 #include "common/IMainWindow.h"
 #include "engine_client/CCommandThread.h"
 #include "kelm/CKelmElement.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/ControlStates.h"
 #include "mainwindow/EffectCatalogue.h"
+#include "mainwindow/PictureStrip.h"
+#include "mainwindow/ReadThrough.h"
+#include "mainwindow/SaveFlow.h"
 #include "mainwindow/ui_CMainWindow.h"
 
 #include <QImage>
@@ -13,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <memory>
 
 class ActionLabel;
 class CAdjustmentWidget;
@@ -34,14 +41,13 @@ class QSlider;
 class QTimer;
 class QToolBar;
 
-// The image tile of the working picture; null after every clearing of the strip.
-extern ActionLabel* g_pCurrentTile;
-
 // The application's single top-level window: the left tool column with the open and save
 // buttons, the picture views (one visible at a time), the right-hand adjustment panel, the
 // status tool bar with the zoom slider, and the bottom strip of effect and picture tiles.
 // It holds the state the views and panels share, opens pictures, keeps the settings and
-// polls the engine console.
+// polls the engine console. Its flows live in classes of their own: the strip's row and
+// command ids (PictureStrip), the save question, pending action and close rules (SaveFlow),
+// the actions (ActionTable) and the controls of each state (ControlStates).
 class CMainWindow : public QMainWindow, public Kelm::CKelmElement, public Ui::MainWindow, public IMainWindow
 {
     Q_OBJECT
@@ -92,9 +98,22 @@ public:
     void clearImageStrip();
     void requestThumbnail(const QString& sPath);
     void resetNoImageState();
+
+    // Folders and lists: open a folder (the strip is emptied; its pictures are not read),
+    // reload the strip from the drop list or the pictures remembered last, step to the next
+    // or previous picture, raise the window and open a picture. Nothing in the window starts
+    // them yet.
+    void openDirectory(const QString& sDir);
+    void refresh();
+    void reloadLastImages();
+    void nextImage();
+    void previousImage();
+    void activateAndOpen(const QString& sPath);
+    // The selected pictures could be handled as one (no HDR or EXR, one suffix).
+    bool selectionIsUniform() const { return m_strip.selectionIsUniform(); }
     // Whether a thumbnail answer with this id belongs to the current command-id range.
-    bool isCurrentThumbnailId(int iCmdId) const;
-    bool isCurrentEffectIconId(int iCmdId) const;
+    bool isCurrentThumbnailId(int iCmdId) const { return m_strip.isCurrentThumbnailId(iCmdId); }
+    bool isCurrentEffectIconId(int iCmdId) const { return m_strip.isCurrentEffectIconId(iCmdId); }
     void requestEffectIcon(int iEffectId);
 
     // The save question before an action that would lose unsaved changes; the action (a
@@ -103,7 +122,7 @@ public:
     void askToSave(QObject* pSender, int iAction);
     void runPendingAction(QObject* pSender, int iAction);
     // A save job runs (from the request until its answer).
-    bool isSaving() const { return m_bSaving; }
+    bool isSaving() const { return m_saveFlow.isSaving(); }
 
 signals:
     void updateCompareImage();
@@ -155,7 +174,12 @@ public slots:
     void onShare();
     void onSetZoomValue(int iValue);
     void onWheelChange();
+    void onScroolBarChange();
     void onDragImagesOfAlignment();
+    void onCtrlSelectImages();
+    void onShiftSelectImages();
+    // Opens the share service's log-in page for the account in "share.xml".
+    void onWeb();
 
     // Saving and the engine's other answers.
     void onsaveFile();
@@ -164,7 +188,7 @@ public slots:
     bool onsaveFileAs();
     // iCode: the job's result, negative when nothing was written (sMsg says why).
     void onSaveApetureImageOK(int iCmdId, int iCode, const QString& sMsg);
-    void onSaveShiftImageOK(int iCmdId);
+    void onSaveShiftImageOK(int iCmdId, int iCode, const QString& sMsg);
     void onIsSaveYes();
     void onIsSaveNo();
     void onKelmClientSaveFile(int iCmdId, bool bOK);
@@ -181,71 +205,22 @@ protected:
     void changeEvent(QEvent* pEvent) override;
 
 private:
-    // The actions of the menu set (carried by no widget) and of the tool set (the status
-    // tool bar carries five of them).
-    struct SMenuActions
-    {
-        QAction* pAbout = nullptr;
-        QAction* pOpenFile = nullptr;
-        QAction* pOpenDir = nullptr;
-        QAction* pRefresh = nullptr;
-        QAction* pSave = nullptr;
-        QAction* pExport = nullptr;
-        QAction* pRotateClockwise = nullptr;
-        QAction* pRotateCounterClockwise = nullptr;
-        QAction* pSwitch = nullptr;
-        QAction* pUndo = nullptr;
-        QAction* pRedo = nullptr;
-        QAction* pPreviousImage = nullptr;
-        QAction* pNextImage = nullptr;
-        QAction* pZoom = nullptr;
-        QAction* pMinimize = nullptr;
-        QAction* pPreferences = nullptr;
-        QAction* pHomePage = nullptr;
-        QAction* pFit = nullptr;
-        QAction* pOriginalSize = nullptr;
-    };
-    struct SToolActions
-    {
-        QAction* pSetting = nullptr;
-        QAction* pOpenFile = nullptr;
-        QAction* pOpenDir = nullptr;
-        QAction* pAddFiles = nullptr;
-        QAction* pAddNetImage = nullptr;
-        QAction* pRefresh = nullptr;
-        QAction* pSave = nullptr;
-        QAction* pSaveAs = nullptr;
-        QAction* pRotateClockwise = nullptr;
-        QAction* pRotateCounterClockwise = nullptr;
-        QAction* pCompare = nullptr;
-        QAction* pUndo = nullptr;
-        QAction* pRedo = nullptr;
-        QAction* pSettings = nullptr;
-        QAction* pUserManual = nullptr;
-        QAction* pPreviousImage = nullptr;
-        QAction* pNextImage = nullptr;
-        QAction* pFit = nullptr;
-        QAction* pOneToOne = nullptr;
-        QAction* pZoomIn = nullptr;
-        QAction* pZoomOut = nullptr;
-        QAction* pMaxSize = nullptr;
-        QAction* pShowHideThumbnails = nullptr;
-        QAction* pFlickr = nullptr;
-        QAction* pFacebook = nullptr;
-        QAction* pResetAll = nullptr;
-        QAction* pClearHdrAll = nullptr;
-        QAction* pShowFullScreen = nullptr;
-        QAction* pCompareSrcImage = nullptr;
-    };
-
     void createViews();
+    void createPictureViews();
+    void createStrip();
+    void createAdjustmentPanel();
     void connectKelmClient();
     void createActions();
     void createStatusBar();
     void initFormatLists();
     void initEffectTables();
     void createDialogs();
-    void advanceCmdIdBase();
+    void createCategoryGroup();
+    void initControlStates();
+    void readColourSettings();
+    void startTimers();
+    void startConsole();
+    void advanceCmdIdBase() { m_strip.advanceCmdIdBase(); }
     bool isConsoleEnabled() const;
     // Shows a modal message of the given type.
     void showMessage(const QString& sMsg, int iType);
@@ -259,14 +234,36 @@ private:
     // window again and reports; only a successful save clears the modified flag and runs
     // the action that asked the save question.
     void finishSave(bool bOK, bool bSelectiveColour);
+    // A save's answer: a failure is reported and the edits are kept.
+    void answerSave(int iCode, const QString& sMsg, bool bSelectiveColour);
     // Carries out a close that waited for the import which has just answered.
     void closeIfWaitingForImport();
-    // Shows the strip with its side pieces and gives the thumbnails action its hide icon.
+    // Shows or hides the strip with its side pieces and gives the thumbnails action the
+    // icon that offers the other.
     void showStrip();
+    void hideStrip();
+    void showStripIfHidden();
+    // Makes room in the row for a drop of n pictures and sets the navigation state; true
+    // when the row was empty (the drop's first picture is then imported).
+    bool prepareRowForDrop(int n);
+    // The Classic effect tiles of a new picture; the import starts after the first.
+    void fillClassicTiles();
+    void initNameFilters();
+    // Adds picture tiles for the paths (a drop, or files chosen to add); with bRecordOpenPath
+    // the first becomes "lastopenpath".
+    void addPictures(const QStringList& paths, bool bRecordOpenPath);
+    // Next or previous picture (iAction: its pending action), after the save question when
+    // there are unsaved edits.
+    void stepPicture(int iAction);
+    // Makes the step's tile the working picture's and imports its picture.
+    void goToPicture(const PictureStrip::SStep& step);
     // Starts the import of m_sImagePath in the busy state.
     void startImport();
+    void disableUndoRedo();
     void setNavigationIcons(bool bPreviousEnabled, bool bNextEnabled);
-    ActionLabel* tileForPath(const QString& sPath) const;
+    // The selective-colour save and the fast-adjust save of Save As.
+    void requestSelectiveColourSave();
+    void requestFastAdjustSave();
 
     // Shared window state.
     bool m_bBusy = false;
@@ -288,18 +285,8 @@ private:
     QSize m_previewSize = QSize(2000, 900);
     QSize m_minSize;
     QSize m_maxSize;
-    int m_iCmdIdBase = 1000;
-    int m_iCmdIdStep = 1000;
     bool m_bExitRequested = false;
-    bool m_bNoPendingAction = true;
-    bool m_bSavedOnce = false;
-    QObject* m_pPendingSender = nullptr;
-    int m_iPendingAction = 0;
-    bool m_bCloseConfirmed = false;
-    bool m_bCloseAfterIcons = false;
-    bool m_bCloseAfterImport = false;
     bool m_bFullImageLoaded = false;
-    bool m_bSaving = false;
     QString m_sSavePath;
     bool m_bTif16 = false;
     int m_iScrollValue = 0;
@@ -326,25 +313,51 @@ private:
     CColorBlotra* m_pColorBlotraPanel = nullptr;
     QToolBar* m_pStatusTextToolBar = nullptr;
     QSlider* m_pZoomSlider = nullptr;
-    QButtonGroup* m_pCategoryGroup = nullptr;
+    std::unique_ptr<QButtonGroup> m_pCategoryGroup;
     CSettingsDlg* m_pSettingsDlg = nullptr;
     CIsSave* m_pIsSaveDlg = nullptr;
     CInformationDlg* m_pShutdownDlg = nullptr;
     SMenuActions m_menu;
     SToolActions m_tool;
+    ControlStates m_controls;
 
-    // Pictures and the strip.
+    // The save question, its pending action and the close rules, and the window's names
+    // for their state.
+    SaveFlow m_saveFlow;
+    ReadThrough<SaveFlow, bool> m_bNoPendingAction{m_saveFlow, &SaveFlow::noPendingAction};
+    ReadThrough<SaveFlow, int> m_iPendingAction{m_saveFlow, &SaveFlow::pendingAction};
+    ReadThrough<SaveFlow, QObject*> m_pPendingSender{m_saveFlow, &SaveFlow::pendingSender};
+    ReadThrough<SaveFlow, bool> m_bCloseConfirmed{m_saveFlow, &SaveFlow::closeConfirmed};
+    ReadThrough<SaveFlow, bool> m_bCloseAfterIcons{m_saveFlow, &SaveFlow::closeAfterIcons};
+    ReadThrough<SaveFlow, bool> m_bCloseAfterImport{m_saveFlow, &SaveFlow::closeAfterImport};
+    ReadThrough<SaveFlow, bool> m_bSavedOnce{m_saveFlow, &SaveFlow::savedOnce};
+
+    // Pictures and the strip: the row and what it holds, and the window's names for them.
+    PictureStrip m_strip;
+    QStringList& m_imageList = m_strip.imageList();
+    QStringList& m_iconQueue = m_strip.iconQueue();
+    QSet<ActionLabel*>& m_selection = m_strip.selection();
+    QList<ActionLabel*>& m_tileList = m_strip.tileList();
+    int& m_iCmdIdBase = m_strip.cmdIdBase();
+    int& m_iCmdIdStep = m_strip.cmdIdStep();
     QString m_sImageSuffix;
     QString m_sImageClass;
     QString m_sPendingPath;
     QString m_sImagePath;
-    QStringList m_imageList;
-    QStringList m_iconQueue;
     QStringList m_dropList;
-    QSet<ActionLabel*> m_selection;
-    QList<ActionLabel*> m_tileList;
-    ActionLabel* m_pLastClickedTile = nullptr;
-    ActionLabel* m_pAnchorTile = nullptr;
+    // Folders and lists.
+    QStringList m_nameFilters;
+    QString m_sPendingFolder;
+    QStringList m_loadList;
+    bool m_bListFromDrop = false;
+    QString m_sActivatePath;
+    bool m_bNoActivate = false;
+    int m_iLastScrollValue = 0;
+    // The last answer about a working picture of the render view: its error and message, and
+    // the picture information it brought.
+    int m_iWorkingErr = -1;
+    QString m_sWorkingErr;
+    QVector<QString> m_workingInfo;
     QStringList m_standardFormats;
     QStringList m_rawFormats;
     QStringList m_hdrFormats;

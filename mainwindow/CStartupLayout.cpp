@@ -1,9 +1,10 @@
 #include "mainwindow/CStartupLayout.h"
 
 #include "common/AppGlobals.h"
+#include "common/FileFormats.h"
+#include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SessionSettings.h"
 
-#include <QDebug>
 #include <QFileDialog>
 
 CStartupLayout::CStartupLayout(QWidget* pParent)
@@ -23,7 +24,7 @@ void CStartupLayout::onNewImage()
     openImageButton->setEnabled(false);
     const QString sFile = QFileDialog::getOpenFileName(
         this, tr("Open File"), SessionSettings::lastOpenFolder(),
-        tr("Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs(*.kdc)"));
+        tr(FileFormats::kStartupOpenFilter));
     if (!sFile.isEmpty()) {
         m_bPathIsFile = true;
         m_sImagePath = sFile;
@@ -34,7 +35,7 @@ void CStartupLayout::onNewImage()
 
 void CStartupLayout::onOpenImages()
 {
-    qDebug() << "settings:" << (g_settingsPath.isEmpty() ? defaultSettingsPath() : g_settingsPath);
+    qCDebug(lcMainWindow) << "settings:" << (g_settingsPath.isEmpty() ? defaultSettingsPath() : g_settingsPath);
     const QString sFolder = QFileDialog::getExistingDirectory(
         this, tr("Open Folder"), SessionSettings::storedFolder(QStringLiteral("lastopendir")),
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);

@@ -1,6 +1,7 @@
 #include "mainwindow/Frameless.h"
 
 #include <QBitmap>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWidget>
@@ -21,14 +22,25 @@ bool shapeToPicture(QWidget* pWidget, const QString& sPicture)
     return true;
 }
 
+void resyncPosition(QWidget* pWindow)
+{
+    QWindow* pHandle = pWindow->windowHandle();
+    if (pHandle && pHandle->position() != pWindow->geometry().topLeft())
+        pHandle->setPosition(pWindow->geometry().topLeft());
+}
+
 bool CDrag::press(QWidget* pWindow, const QMouseEvent* pEvent)
 {
     if (pEvent->button() != Qt::LeftButton || pEvent->modifiers() != Qt::NoModifier)
         return false;
     m_origin = pEvent->position().toPoint();
     m_bDragging = true;
+    // Only Wayland compositors ignore a window's own move; there the drag is handed to them.
+    // Elsewhere the window follows the pointer itself: an X11 window manager starts its move
+    // from where Qt believes a frameless window is, which is not always where it is.
     QWindow* pHandle = pWindow->window()->windowHandle();
-    m_bSystemMove = pHandle && pHandle->startSystemMove();
+    const bool bCompositorMoves = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    m_bSystemMove = bCompositorMoves && pHandle && pHandle->startSystemMove();
     return true;
 }
 

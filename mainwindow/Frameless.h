@@ -15,9 +15,14 @@ namespace Frameless {
 // window; false when the picture could not be loaded.
 bool shapeToPicture(QWidget* pWidget, const QString& sPicture);
 
+// Tells the window system again where the window is when its idea of the window's place
+// differs from the widget's. Some window managers report a frameless window at the screen's
+// corner once they have mapped it, which would open its pop-ups (combo lists) there.
+void resyncPosition(QWidget* pWindow);
+
 // A window dragged by its background. A left press without keyboard modifiers begins the
-// drag; while it lasts the grabbed point stays under the pointer. Where the window system
-// moves windows itself (some desktops ignore a window's own move), the drag is handed to it.
+// drag; while it lasts the grabbed point stays under the pointer. On Wayland, where the
+// compositor ignores a window's own move, the drag is handed to it.
 class CDrag
 {
 public:

@@ -45,6 +45,13 @@ QString storedFolder(const QString& sKey)
     return existingFolderOr(storedString(sKey), documentsFolder());
 }
 
+void store(const QString& sKey, const QVariant& value)
+{
+    const std::unique_ptr<QSettings> settings = openSettings();
+    settings->beginGroup(QLatin1String(kGroup));
+    settings->setValue(sKey, value);
+}
+
 int readInt(const QSettings& settings, const QString& sKey, int iDefault, int iMin, int iMax)
 {
     if (!settings.contains(sKey))

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 class QSettings;
 
@@ -20,6 +21,9 @@ QString documentsFolder();
 QString lastOpenFolder();
 // The folder stored under sKey while it exists; else the Documents folder.
 QString storedFolder(const QString& sKey);
+
+// Writes one value of the group, in a settings object of its own.
+void store(const QString& sKey, const QVariant& value);
 
 // An int in [iMin, iMax] stored under sKey in the current group, else iDefault.
 int readInt(const QSettings& settings, const QString& sKey, int iDefault, int iMin, int iMax);

@@ -42,26 +42,18 @@ QImage newSeedMask(const QSize& size)
 
 CColorBlotraViewWidget::CColorBlotraViewWidget(QWidget* parent, IMainWindow* pMainWindow)
     : QWidget(parent)
-    , m_pUi(new Ui::ColorBlotraViewWidget)
+    , m_pUi(std::make_unique<Ui::ColorBlotraViewWidget>())
     , m_pMainWindow(pMainWindow)
+    , m_wait(this, QStringLiteral(":/res/umbrix/Images/WaitInfo/"))
 {
     m_pUi->setupUi(this);
-    m_viewSize = size();
+    m_view.setViewSize(size());
 
     connectEngineRenders(this);
 
-    for (int i = 1; i <= 12; ++i)
-        m_waitIcons.append(QPixmap(QStringLiteral(":/res/umbrix/Images/WaitInfo/%1.png").arg(i)));
-    m_progressBackground = QPixmap(QStringLiteral(":/res/umbrix/Images/WaitInfo/progressBackground.png"));
-    if (!m_progressBackground.isNull())
-        m_progressBackground = m_progressBackground.scaledToWidth(m_progressBackground.width() + 10,
-                                                                  Qt::FastTransformation);
-
-    m_pWaitIconTimer = new QTimer(this);
-    m_pSaveTimer = new QTimer(this);
     m_pSetImageTimer = new QTimer(this);
-    connect(m_pWaitIconTimer, &QTimer::timeout, this, &CColorBlotraViewWidget::onChangeWaitIcon);
-    connect(m_pSaveTimer, &QTimer::timeout, this, &CColorBlotraViewWidget::onSaveWaitIcon);
+    connect(m_wait.waitTimer(), &QTimer::timeout, this, &CColorBlotraViewWidget::onChangeWaitIcon);
+    connect(m_wait.saveTimer(), &QTimer::timeout, this, &CColorBlotraViewWidget::onSaveWaitIcon);
     connect(m_pSetImageTimer, &QTimer::timeout, this, &CColorBlotraViewWidget::onSetBlotraImage);
 
     m_brushBackground = QPixmap(QStringLiteral(":/res/umbrix/Images/Advanced/brushback.png"));
@@ -79,10 +71,7 @@ CColorBlotraViewWidget::CColorBlotraViewWidget(QWidget* parent, IMainWindow* pMa
     setBrush(m_iDiameter, m_iSoftness, m_iOpacity);
 }
 
-CColorBlotraViewWidget::~CColorBlotraViewWidget()
-{
-    delete m_pUi;
-}
+CColorBlotraViewWidget::~CColorBlotraViewWidget() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Loading and layers
@@ -102,7 +91,7 @@ bool CColorBlotraViewWidget::loadImage()
     m_bPan = false;
     m_bColorOnTop = false;
     m_bSecondPassPending = false;
-    m_panOffset = QPoint();
+    m_view.setPanOffset(QPoint());
 
     QImage source = layerPipelines()->getSourceImage();
     if (source.isNull()) {
@@ -111,14 +100,12 @@ bool CColorBlotraViewWidget::loadImage()
         blankCanvas();
         return false;
     }
-    if (source.width() > m_viewSize.width() && source.height() > m_viewSize.height())
-        source = source.scaled(m_viewSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QSize view = m_view.viewSize();
+    if (source.width() > view.width() && source.height() > view.height())
+        source = source.scaled(view, Qt::KeepAspectRatio, Qt::FastTransformation);
     m_colorLayer = source.convertToFormat(QImage::Format_ARGB32);
 
-    m_iLeft = (m_viewSize.width() - m_colorLayer.width()) / 2;
-    m_iTop = (m_viewSize.height() - m_colorLayer.height()) / 2;
-    m_dScale = 1.0;
-    m_center = QPointF(m_colorLayer.width() / 2 + m_iLeft, m_colorLayer.height() / 2 + m_iTop);
+    m_view.setPictureSize(m_colorLayer.size());
     if (m_pMainWindow)
         m_pMainWindow->setZoomSliderValue(1.0);
     zoomFit();
@@ -133,6 +120,7 @@ void CColorBlotraViewWidget::blankCanvas()
                           &m_graySource, &m_seedMask, &m_displayImage, &m_colorOnTopRed, &m_colorOnTopColor,
                           &m_colorOnTopGray, &m_colorOnTopColorSource, &m_colorOnTopRedSource})
         *layer = QImage();
+    m_view.setPictureSize(QSize());
     m_bPressed = false;
     hideWaitInfo();
     update();
@@ -355,18 +343,9 @@ void CColorBlotraViewWidget::composeDisplay(const QRect& rect)
         update(viewRectOf(area));
 }
 
-QPointF CColorBlotraViewWidget::paintOrigin() const
-{
-    // Where the display picture's (0,0) lands: the picture's centre sits on centre + pan.
-    const QPointF cd(m_displayImage.width() * 0.5, m_displayImage.height() * 0.5);
-    return QPointF(m_panOffset) + m_center - cd * m_dScale;
-}
-
 QRect CColorBlotraViewWidget::viewRectOf(const QRect& imageRect) const
 {
-    const QPointF o = paintOrigin();
-    const QRectF r(o + QPointF(imageRect.topLeft()) * m_dScale, QSizeF(imageRect.size()) * m_dScale);
-    return r.toAlignedRect().adjusted(-2, -2, 2, 2);
+    return m_view.viewRectOf(imageRect).adjusted(-2, -2, 2, 2);
 }
 
 void CColorBlotraViewWidget::paintEvent(QPaintEvent* event)
@@ -377,16 +356,14 @@ void CColorBlotraViewWidget::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(QRect(QPoint(0, 0), m_viewSize));
-    painter.fillRect(QRect(QPoint(0, 0), m_viewSize), QColor(52, 52, 52));
+    const QRect view(QPoint(0, 0), m_view.viewSize());
+    painter.setClipRect(view);
+    painter.fillRect(view, QColor(52, 52, 52));
 
     if (!m_displayImage.isNull()) {
-        const QPointF cd(m_displayImage.width() * 0.5, m_displayImage.height() * 0.5);
+        // The picture's centre lands on the centre point plus the pan offset.
         painter.save();
-        painter.translate(QPointF(m_panOffset) + m_center - cd);
-        painter.translate(cd);
-        painter.scale(m_dScale, m_dScale);
-        painter.translate(-cd);
+        painter.setTransform(m_view.pictureToView(), true);
         painter.drawImage(0, 0, m_displayImage);
         painter.restore();
     }
@@ -398,29 +375,17 @@ void CColorBlotraViewWidget::paintEvent(QPaintEvent* event)
                            m_brushCursor);
     }
 
-    if (m_pSaveTimer->isActive()) {
-        const int x = (m_viewSize.width() - m_progressBackground.width()) / 2;
-        const int y = (m_viewSize.height() / 5) * 4;
-        painter.drawPixmap(x, y, m_progressBackground);
-        const QPixmap& icon = m_waitIcons.at(m_iWaitIconIndex);
-        painter.drawPixmap(x + 10, y + (m_progressBackground.height() - icon.height()) / 2, icon);
-        painter.setPen(Qt::white);
+    if (m_wait.isSaving()) {
         QFont font(QStringLiteral("Arial"), 11);
         font.setStyleStrategy(QFont::PreferAntialias);
-        painter.setFont(font);
-        painter.drawText(QRect(x + 10 + icon.width(), y, m_progressBackground.width() - 10 - icon.width(),
-                               m_progressBackground.height()),
-                         Qt::AlignHCenter | Qt::AlignVCenter, tr("Save and Rendering ..."));
+        m_wait.draw(painter, m_view.viewSize(), WaitOverlay::text(WaitOverlay::WaitSaveAndRendering), font);
     }
 }
 
 void CColorBlotraViewWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_viewSize = size();
-    m_iLeft = (m_viewSize.width() - m_colorLayer.width()) / 2;
-    m_iTop = (m_viewSize.height() - m_colorLayer.height()) / 2;
-    m_center = QPointF(m_colorLayer.width() / 2 + m_iLeft, m_colorLayer.height() / 2 + m_iTop);
+    m_view.setViewSize(size());
     zoomFit();
     update();
 }
@@ -430,11 +395,7 @@ void CColorBlotraViewWidget::resizeEvent(QResizeEvent* event)
 
 double CColorBlotraViewWidget::fitScale()
 {
-    const int w = m_colorLayer.width();
-    const int h = m_colorLayer.height();
-    double z = 1.0;
-    if (m_viewSize.width() < w || m_viewSize.height() < h)
-        z = qMin(double(m_viewSize.height()) / h, double(m_viewSize.width()) / w);
+    const double z = m_view.fitScale();
     if (m_pMainWindow)
         m_pMainWindow->setZoomSliderValue(z);
     return z;
@@ -442,30 +403,24 @@ double CColorBlotraViewWidget::fitScale()
 
 void CColorBlotraViewWidget::setScale(double dScale)
 {
-    m_dScale = dScale;
-    updateOffset();
+    m_view.setScale(dScale);
     update();
 }
 
 void CColorBlotraViewWidget::updateOffset()
 {
-    m_iLeft = int(m_center.x() - m_colorLayer.width() * m_dScale * 0.5);
-    m_iTop = int(m_center.y() - m_colorLayer.height() * m_dScale * 0.5);
+    m_view.updateOriginFromCentre();
 }
 
 void CColorBlotraViewWidget::centerImage()
 {
-    m_iLeft = (m_viewSize.width() - m_colorLayer.width()) / 2;
-    m_iTop = (m_viewSize.height() - m_colorLayer.height()) / 2;
-    m_center = QPointF(m_colorLayer.width() / 2 + m_iLeft, m_colorLayer.height() / 2 + m_iTop);
+    m_view.placeCentred();
     update();
 }
 
 void CColorBlotraViewWidget::zoomFit()
 {
-    m_iLeft = (m_viewSize.width() - m_colorLayer.width()) / 2;
-    m_iTop = (m_viewSize.height() - m_colorLayer.height()) / 2;
-    m_center = QPointF(m_colorLayer.width() / 2 + m_iLeft, m_colorLayer.height() / 2 + m_iTop);
+    m_view.placeCentred();
     setScale(fitScale());
 }
 
@@ -477,6 +432,7 @@ void CColorBlotraViewWidget::rotate(int iAngle)
                           &m_colorOnTopRed, &m_colorOnTopColor, &m_colorBase, &m_graySource,
                           &m_colorOnTopColorSource, &m_colorOnTopGray, &m_colorOnTopRedSource, &m_displayImage})
         *layer = turnedImage(*layer, iAngle);
+    m_view.setPictureSize(m_colorLayer.size());
     updateOffset();
     if (!m_colorLayer.isNull()) {
         sendOrgImage(m_bShowRed ? m_redBase : m_colorBase);
@@ -490,56 +446,50 @@ void CColorBlotraViewWidget::rotate(int iAngle)
 
 void CColorBlotraViewWidget::startSaveWaitIcon()
 {
-    m_iWaitIconIndex = 0;
-    m_pSaveTimer->start(80);
+    m_wait.startSaving();
 }
 
 void CColorBlotraViewWidget::stopSaveWaitIcon()
 {
-    m_pSaveTimer->stop();
+    m_wait.stopSaving();
     update();
 }
 
 bool CColorBlotraViewWidget::isSaveAnimationRunning() const
 {
-    return m_pSaveTimer->isActive();
+    return m_wait.isSaving();
 }
 
 void CColorBlotraViewWidget::onSaveWaitIcon()
 {
-    m_iWaitIconIndex = (m_iWaitIconIndex + 1) % 12;
+    m_wait.advance();
     update();
 }
 
 void CColorBlotraViewWidget::onChangeWaitIcon()
 {
-    m_iWaitIconIndex = (m_iWaitIconIndex + 1) % 12;
+    m_wait.advance();
     update();
 }
 
 void CColorBlotraViewWidget::startWaitIcon()
 {
-    m_iWaitIconIndex = 0;
-    m_pWaitIconTimer->start(80);
+    m_wait.startWaiting();
 }
 
 void CColorBlotraViewWidget::stopWaitIcon()
 {
-    m_pWaitIconTimer->stop();
+    m_wait.stopWaiting();
 }
 
 void CColorBlotraViewWidget::showWaitInfo(int iType)
 {
-    static const char* const kMessages[] = {
-        QT_TR_NOOP("Save and Rendering ..."), QT_TR_NOOP("Loading image ..."), QT_TR_NOOP("Tone Mapping ..."),
-        QT_TR_NOOP("Tone Mapping ..."),       QT_TR_NOOP("Noise reducing ..."), QT_TR_NOOP("Enhancing image ..."),
-        QT_TR_NOOP("Saving image ..."),       QT_TR_NOOP("Please wait ..."),    QT_TR_NOOP("Tone Mapping ..."),
-        QT_TR_NOOP("Align image ..."),        QT_TR_NOOP("Processing ...")};
     m_pWaitMovie->start();
     m_pUi->m_pGifLabel->show();
     m_pUi->m_pWaitInfo->show();
-    if (iType >= 0 && iType <= 10)
-        m_pUi->m_pWaitInfo->setText(tr(kMessages[iType]));
+    const QString sText = WaitOverlay::text(iType);
+    if (!sText.isEmpty())
+        m_pUi->m_pWaitInfo->setText(sText);
 }
 
 void CColorBlotraViewWidget::hideWaitInfo()
@@ -646,12 +596,12 @@ void CColorBlotraViewWidget::waitForRenderFile()
 
 QPoint CColorBlotraViewWidget::mapToImage(const QPoint& widgetPos) const
 {
-    return QPointF((widgetPos.x() - m_iLeft) / m_dScale, (widgetPos.y() - m_iTop) / m_dScale).toPoint();
+    return m_view.viewToPicture(QPointF(widgetPos)).toPoint();
 }
 
 bool CColorBlotraViewWidget::updateBrushCursor()
 {
-    const int side = int(std::lround(m_iDiameter * m_dScale));
+    const int side = int(std::lround(m_iDiameter * m_view.scale()));
     if (side == m_iScaledCursorSide)
         return false;
     m_iScaledCursorSide = side;
@@ -663,9 +613,9 @@ bool CColorBlotraViewWidget::updateBrushCursor()
 
 void CColorBlotraViewWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (m_pSaveTimer->isActive())
+    if (m_wait.isSaving())
         return;
-    m_panOffset = QPoint();
+    m_view.setPanOffset(QPoint());
     m_pressPoint = event->position().toPoint();
     m_lastPoint = m_pressPoint;
     m_bPressed = true;
@@ -680,11 +630,11 @@ void CColorBlotraViewWidget::mousePressEvent(QMouseEvent* event)
 void CColorBlotraViewWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
-    if (m_pSaveTimer->isActive() || m_colorLayer.isNull())
+    if (m_wait.isSaving() || m_colorLayer.isNull())
         return;
     const QPoint pos = event->position().toPoint();
     if (!m_bPressed || m_bPan) {
-        m_panOffset = pos - m_pressPoint;
+        m_view.setPanOffset(pos - m_pressPoint);
         update();
         return;
     }
@@ -703,12 +653,9 @@ void CColorBlotraViewWidget::mouseReleaseEvent(QMouseEvent* event)
     if (m_bPressed && !m_bPan && (m_bColorBrush || m_bGrayBrush) && !m_colorLayer.isNull())
         commitHistory();
     m_bPressed = false;
-    if (m_bPan) {
-        m_iLeft += m_panOffset.x();
-        m_iTop += m_panOffset.y();
-        m_center += QPointF(m_panOffset);
-    }
-    m_panOffset = QPoint();
+    if (m_bPan)
+        m_view.moveBy(m_view.panOffset());
+    m_view.setPanOffset(QPoint());
     if (m_colorLayer.isNull())
         return; // nothing to hand to the engine
     if (m_bColorOnTop)
@@ -721,7 +668,7 @@ void CColorBlotraViewWidget::mouseReleaseEvent(QMouseEvent* event)
 void CColorBlotraViewWidget::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!isEnabled() || m_pSaveTimer->isActive())
+    if (!isEnabled() || m_wait.isSaving())
         return;
     if ((!m_bColorBrush && !m_bGrayBrush) || m_bPan || m_colorLayer.isNull()) {
         setCursor(Qt::OpenHandCursor);

@@ -4,6 +4,8 @@
 // and panned; brushes that paint colour or grey back; the stroke history and automatic
 // selection; and the exchange with the colour-layer and grey-layer pipelines.
 
+#include "common/ViewGeometry.h"
+#include "common/WaitOverlay.h"
 #include "selective_colour/StrokeHistory.h"
 
 #include <memory>
@@ -61,8 +63,8 @@ public:
     int getRotation() const { return m_iRotation; }
     bool isColorOnTop() const { return m_bColorOnTop; }
     QImage getDisplayImage() const { return m_displayImage; }
-    QSize getViewSize() const { return m_viewSize; }
-    double getScale() const { return m_dScale; }
+    QSize getViewSize() const { return m_view.viewSize(); }
+    double getScale() const { return m_view.scale(); }
 
     void setShowRed(bool b);
     bool isShowRed() const { return m_bShowRed; }
@@ -118,9 +120,9 @@ public:
     QImage redBase() const { return m_redBase; }
     QImage graySource() const { return m_graySource; }
     QImage seedMask() const { return m_seedMask; }
-    QPoint imageTopLeft() const { return QPoint(m_iLeft, m_iTop); }
-    QPointF imageCenter() const { return m_center; }
-    int waitIconIndex() const { return m_iWaitIconIndex; }
+    QPoint imageTopLeft() const { return m_view.origin(); }
+    QPointF imageCenter() const { return m_view.centre(); }
+    int waitIconIndex() const { return m_wait.frameIndex(); }
     bool isSaveAnimationRunning() const;
     // Widget position -> picture point.
     QPoint mapToImage(const QPoint& widgetPos) const;
@@ -166,22 +168,17 @@ private:
     void restoreEntry(int i);
     void sendOrgImage(const QImage& image);
     void sendBlurImage(const QImage& image);
-    // The view rectangle the given picture rectangle lands on.
+    // The view rectangle the given picture rectangle lands on, with a margin for smoothing.
     QRect viewRectOf(const QRect& imageRect) const;
-    QPointF paintOrigin() const;
     // Rebuilds the zoomed brush cursor when diameter or zoom changed; true when it did.
     bool updateBrushCursor();
     bool acceptRender(const QImage& img, const char* sWhich) const;
 
-    Ui::ColorBlotraViewWidget* m_pUi;
+    std::unique_ptr<Ui::ColorBlotraViewWidget> m_pUi;
     IMainWindow* m_pMainWindow;
 
-    QSize m_viewSize;
-    int m_iLeft = 0;
-    int m_iTop = 0;
-    QPointF m_center;
-    double m_dScale = 1.0;
-    QPoint m_panOffset;
+    // Size, zoom, centre point, origin and pan of the display picture in the view.
+    ViewGeometry m_view;
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     bool m_bPressed = false;
@@ -201,12 +198,9 @@ private:
     bool m_bSecondPassPending = false;
     int m_iRotation = 0;
 
-    int m_iWaitIconIndex = 0;
-    QVector<QPixmap> m_waitIcons;
-    QPixmap m_progressBackground;
+    // The save animation and the wait-icon animation (frames, bar, their two timers).
+    WaitOverlay m_wait;
     QPixmap m_brushBackground;
-    QTimer* m_pWaitIconTimer;
-    QTimer* m_pSaveTimer;
     QTimer* m_pSetImageTimer;
     QMovie* m_pWaitMovie;
 

@@ -21,12 +21,6 @@ CAdjustmentWidget::CAdjustmentWidget(QWidget* pParent, IMainWindow* pMainWindow,
     specialAdjustLayout->addWidget(m_pColorBlotra);
 }
 
-CAdjustmentWidget::~CAdjustmentWidget()
-{
-    delete m_pFastAdjustWidget;
-    delete m_pColorBlotra;
-}
-
 void CAdjustmentWidget::reset()
 {
     m_pColorBlotra->resetToDefaults();
@@ -51,10 +45,10 @@ void CAdjustmentWidget::setFxType(bool bFastAdjust, int iType)
 
 void CAdjustmentWidget::onCurrentChanged(int iIndex)
 {
-    if (iIndex == 0) {
+    if (iIndex == PageFastAdjust) {
         m_pFastAdjustWidget->resetAll();
         m_pMainWindow->showBasicView(true);
-    } else if (iIndex == 1) {
+    } else if (iIndex == PageSelectiveColour) {
         m_pFastAdjustWidget->hideTiltShift();
         m_pColorBlotra->resetToDefaults();
         m_pMainWindow->showBasicView(false);

@@ -20,9 +20,12 @@ class CAdjustmentWidget : public QWidget, public Ui_AdjustmentWidget
 {
     Q_OBJECT
 public:
+    // The pages, by tab index. The splice page belongs to a mode this program does not have;
+    // the flows that would show it test for it all the same.
+    enum EPage { PageFastAdjust = 0, PageSelectiveColour = 1, PageSplice = 7 };
+
     CAdjustmentWidget(QWidget* pParent, IMainWindow* pMainWindow, CRenderViewWidget* pRenderView,
                       CColorBlotraViewWidget* pColorView);
-    ~CAdjustmentWidget() override;
 
     CFastAdjustWidget* fastAdjustPanel() const { return m_pFastAdjustWidget; }
     CColorBlotra* colorBlotraPanel() const { return m_pColorBlotra; }

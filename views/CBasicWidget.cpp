@@ -1,19 +1,18 @@
 #include "views/CBasicWidget.h"
 
 #include "common/AppGlobals.h"
+#include "common/FileFormats.h"
 #include "common/IMainWindow.h"
 #include "engine_client/CKelmClient.h"
-#include "views/ImageFormats.h"
 
 #include <QDropEvent>
 #include <QPainter>
 #include <QTimer>
 
-#include <algorithm>
-
 CBasicWidget::CBasicWidget(QWidget* pParent, IMainWindow* pMainWindow)
     : QWidget(pParent)
     , m_pMainWindow(pMainWindow)
+    , m_wait(this, QStringLiteral(":/res/umbrix/Images/WaitInfo/"))
 {
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -21,74 +20,27 @@ CBasicWidget::CBasicWidget(QWidget* pParent, IMainWindow* pMainWindow)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    for (int i = 1; i <= 12; ++i)
-        m_waitFrames.append(QImage(QStringLiteral(":/res/umbrix/Images/WaitInfo/%1.png").arg(i)));
-    m_progressBar = QImage(QStringLiteral(":/res/umbrix/Images/WaitInfo/progressBackground.png"));
-    if (!m_progressBar.isNull())
-        m_progressBar = m_progressBar.scaledToWidth(m_progressBar.width() + 10, Qt::FastTransformation);
-
-    m_pWaitTimer = new QTimer(this);
-    m_pWaitTimer->setInterval(80);
-    m_pSaveTimer = new QTimer(this);
-    m_pSaveTimer->setInterval(80);
-    connect(m_pWaitTimer, &QTimer::timeout, this, &CBasicWidget::onChangeWaitIcon);
-    connect(m_pSaveTimer, &QTimer::timeout, this, &CBasicWidget::onSaveWaitIcon);
+    connect(m_wait.waitTimer(), &QTimer::timeout, this, &CBasicWidget::onChangeWaitIcon);
+    connect(m_wait.saveTimer(), &QTimer::timeout, this, &CBasicWidget::onSaveWaitIcon);
     if (g_kelmClient) {
         connect(g_kelmClient, &Kelm::CKelmClient::pipelineInfo, this, &CBasicWidget::onWaitInfo);
         connect(g_kelmClient, &Kelm::CKelmClient::updateBasicPreview, this, &CBasicWidget::onUpdateImage);
     }
 }
 
-CBasicWidget::~CBasicWidget()
-{
-    disconnect(m_pWaitTimer, nullptr, this, nullptr);
-    delete m_pWaitTimer;
-    m_pWaitTimer = nullptr;
-}
-
-QString CBasicWidget::waitText(int iCode)
-{
-    switch (iCode) {
-    case 0: return tr("Save and Rendering ...");
-    case 1: return tr("Loading image ...");
-    case 2:
-    case 3:
-    case 8: return tr("Tone Mapping ...");
-    case 4: return tr("Noise reducing ...");
-    case 5: return tr("Enhancing image ...");
-    case 6: return tr("Saving image ...");
-    case 7: return tr("Please wait ...");
-    case 9: return tr("Align image ...");
-    case 10: return tr("Processing ...");
-    default: return QString();
-    }
-}
+CBasicWidget::~CBasicWidget() = default;
 
 double CBasicWidget::fitScale()
 {
-    double dScale = 1.0;
-    if (!m_image.isNull() && m_viewSize.width() > 0 && m_viewSize.height() > 0
-        && (m_image.width() > m_viewSize.width() || m_image.height() > m_viewSize.height())) {
-        dScale = std::min(double(m_viewSize.width()) / m_image.width(), double(m_viewSize.height()) / m_image.height());
-    }
+    const double dScale = m_view.fitScale();
     if (m_pMainWindow)
         m_pMainWindow->setZoomSliderValue(dScale);
     return dScale;
 }
 
-void CBasicWidget::placeImage()
-{
-    const int iW = m_image.width();
-    const int iH = m_image.height();
-    m_center = QPointF((m_viewSize.width() - iW) / 2 + iW / 2, (m_viewSize.height() - iH) / 2 + iH / 2);
-    m_iLeft = int((m_viewSize.width() - iW * m_dScale) * 0.5);
-    m_iTop = int((m_viewSize.height() - iH * m_dScale) * 0.5);
-}
-
 void CBasicWidget::setScale(double dScale)
 {
-    m_dScale = dScale;
-    placeImage();
+    m_view.setScaleCentred(dScale);
     update();
 }
 
@@ -100,54 +52,50 @@ void CBasicWidget::zoomToFit()
 void CBasicWidget::setImage(const QImage& img)
 {
     m_image = img.copy();
-    m_dScale = fitScale();
-    placeImage();
-    update();
+    m_view.setPictureSize(m_image.size());
+    setScale(fitScale());
 }
 
 void CBasicWidget::updatePannable()
 {
-    m_bPannable = m_image.width() * m_dScale > m_viewSize.width() || m_image.height() * m_dScale > m_viewSize.height();
+    m_bPannable = m_view.isPannable();
 }
 
 void CBasicWidget::updateOffsetFromCenter()
 {
-    m_iLeft = int(m_center.x() - m_image.width() * m_dScale * 0.5);
-    m_iTop = int(m_center.y() - m_image.height() * m_dScale * 0.5);
+    m_view.updateOriginFromCentre();
 }
 
 void CBasicWidget::startWaiting()
 {
-    m_iWaitIndex = 0;
-    m_pWaitTimer->start(80);
+    m_wait.startWaiting();
 }
 
 void CBasicWidget::stopWaiting()
 {
-    m_pWaitTimer->stop();
+    m_wait.stopWaiting();
     update();
 }
 
 void CBasicWidget::startSaveWaiting()
 {
-    m_iWaitIndex = 0;
-    m_pSaveTimer->start(80);
+    m_wait.startSaving();
 }
 
 void CBasicWidget::stopSaveWaiting()
 {
-    m_pSaveTimer->stop();
+    m_wait.stopSaving();
     update();
 }
 
 bool CBasicWidget::isWaiting() const
 {
-    return m_pWaitTimer->isActive();
+    return m_wait.isWaiting();
 }
 
 bool CBasicWidget::isSaveWaiting() const
 {
-    return m_pSaveTimer->isActive();
+    return m_wait.isSaving();
 }
 
 void CBasicWidget::resetEffects()
@@ -172,13 +120,13 @@ void CBasicWidget::onUpdateImage(int iCmdId, const QImage& img)
     } else {
         m_image = img.copy();
     }
-    m_pWaitTimer->stop();
+    m_wait.stopWaiting();
     update();
 }
 
 void CBasicWidget::onChangeWaitIcon()
 {
-    m_iWaitIndex = (m_iWaitIndex + 1) % 12;
+    m_wait.advance();
     update();
 }
 
@@ -189,18 +137,9 @@ void CBasicWidget::onSaveWaitIcon()
 
 void CBasicWidget::drawWaitScreen(QPainter& painter, const QString& sText, int iPointSize)
 {
-    const int iBarW = m_progressBar.width();
-    const int iBarH = m_progressBar.height();
-    const int x0 = (m_viewSize.width() - iBarW) / 2;
-    const int y0 = (m_viewSize.height() / 5) * 4;
-    const QImage& frame = m_waitFrames.at(m_iWaitIndex);
-    painter.drawImage(x0, y0, m_progressBar);
-    painter.drawImage(x0 + 10, y0 + (iBarH - frame.height()) / 2, frame);
     QFont font(QStringLiteral("Arial"), iPointSize, QFont::Bold);
     font.setStyleStrategy(QFont::PreferAntialias);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(x0 + frame.width() + 10, y0, iBarW - frame.width() - 10, iBarH), Qt::AlignCenter, sText);
+    m_wait.draw(painter, m_view.viewSize(), sText, font);
 }
 
 void CBasicWidget::paintEvent(QPaintEvent* pEvent)
@@ -211,29 +150,28 @@ void CBasicWidget::paintEvent(QPaintEvent* pEvent)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRect(0, 0, m_viewSize.width(), m_viewSize.height());
-    painter.fillRect(0, 0, m_viewSize.width(), m_viewSize.height(), QColor(52, 52, 52));
+    const QRect view(QPoint(0, 0), m_view.viewSize());
+    painter.setClipRect(view);
+    painter.fillRect(view, QColor(52, 52, 52));
     if (!m_image.isNull()) {
         painter.save();
-        painter.translate(m_center);
-        painter.scale(m_dScale, m_dScale);
-        painter.translate(-m_image.width() * 0.5, -m_image.height() * 0.5);
+        painter.setTransform(m_view.pictureToView(), true);
         painter.drawImage(0, 0, m_image);
         painter.restore();
     }
-    if (m_pWaitTimer->isActive()) {
-        const QString sText = waitText(m_iWaitCode);
+    if (m_wait.isWaiting()) {
+        const QString sText = WaitOverlay::text(m_iWaitCode);
         if (!sText.isEmpty())
             drawWaitScreen(painter, sText, 13);
-    } else if (m_pSaveTimer->isActive()) {
-        drawWaitScreen(painter, tr("Save and Rendering ..."), 15);
+    } else if (m_wait.isSaving()) {
+        drawWaitScreen(painter, WaitOverlay::text(WaitOverlay::WaitSaveAndRendering), 15);
     }
 }
 
 void CBasicWidget::resizeEvent(QResizeEvent* pEvent)
 {
     QWidget::resizeEvent(pEvent);
-    m_viewSize = size();
+    m_view.setViewSize(size());
     setScale(fitScale());
 }
 
@@ -257,11 +195,8 @@ void CBasicWidget::mouseMoveEvent(QMouseEvent* pEvent)
 
 void CBasicWidget::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    if (m_bPannable && m_bPressed) {
-        m_iLeft += m_iDragX;
-        m_iTop += m_iDragY;
-        m_center += QPointF(m_iDragX, m_iDragY);
-    }
+    if (m_bPannable && m_bPressed)
+        m_view.moveBy(QPoint(m_iDragX, m_iDragY));
     m_iDragX = m_iDragY = 0;
     m_bPressed = false;
     m_pressPos = pEvent->position().toPoint();
@@ -302,7 +237,7 @@ void CBasicWidget::dragLeaveEvent(QDragLeaveEvent* pEvent)
 
 void CBasicWidget::dropEvent(QDropEvent* pEvent)
 {
-    const QStringList paths = ImageFormats::takeDrop(pEvent);
+    const QStringList paths = FileFormats::takeDrop(pEvent);
     if (!paths.isEmpty())
         emit dropData(paths);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "common/ViewGeometry.h"
+#include "common/WaitOverlay.h"
+
 #include <QImage>
-#include <QPointF>
 #include <QSize>
 #include <QStringList>
-#include <QVector>
 #include <QWidget>
 
 class IMainWindow;
-class QTimer;
 
 // The picture view of the fast-adjust mode: the latest render of the shift pipeline,
 // fitted, zoomed and panned, with the wait animation while engine work is pending and the
@@ -44,11 +44,9 @@ public:
     void setRotationAngle(int iAngle) { m_iRotation = iAngle; }
 
     QImage image() const { return m_image; }
-    QSize viewSize() const { return m_viewSize; }
-    double scale() const { return m_dScale; }
+    QSize viewSize() const { return m_view.viewSize(); }
+    double scale() const { return m_view.scale(); }
     int waitMessageCode() const { return m_iWaitCode; }
-    // The text under the wait animation for a wait-message code; empty when the code has none.
-    static QString waitText(int iCode);
 
 signals:
     // The paths of the accepted picture files of a drop.
@@ -74,24 +72,17 @@ protected:
     void dropEvent(QDropEvent* pEvent) override;
 
 private:
-    void placeImage();
     void drawWaitScreen(QPainter& painter, const QString& sText, int iPointSize);
 
     IMainWindow* m_pMainWindow;
     QImage m_image;
-    int m_iWaitIndex = 0;
-    QVector<QImage> m_waitFrames;
-    QImage m_progressBar;
-    QTimer* m_pWaitTimer = nullptr;
-    QTimer* m_pSaveTimer = nullptr;
-    QSize m_viewSize;
+    // The wait and save animations (frames, bar, timers).
+    WaitOverlay m_wait;
+    // Size, zoom, centre point and origin of the shown picture.
+    ViewGeometry m_view;
     bool m_bRefit = false;
     // No wait screen until the engine names what it is doing.
     int m_iWaitCode = -1;
-    double m_dScale = 1.0;
-    QPointF m_center;
-    int m_iLeft = 0;
-    int m_iTop = 0;
     int m_iDragX = 0;
     int m_iDragY = 0;
     QPoint m_pressPos;

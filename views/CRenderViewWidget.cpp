@@ -1,6 +1,6 @@
 #include "views/CRenderViewWidget.h"
 
-#include "views/ImageFormats.h"
+#include "common/FileFormats.h"
 
 #include <QDropEvent>
 
@@ -68,7 +68,7 @@ void CRenderViewWidget::dragLeaveEvent(QDragLeaveEvent* pEvent)
 
 void CRenderViewWidget::dropEvent(QDropEvent* pEvent)
 {
-    const QStringList paths = ImageFormats::takeDrop(pEvent);
+    const QStringList paths = FileFormats::takeDrop(pEvent);
     if (!paths.isEmpty())
         emit dropData(paths);
 }

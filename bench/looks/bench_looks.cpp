@@ -4,6 +4,7 @@
 // most 5 times it. "first" is the first run at this size (it builds the size's textures),
 // "median" the median of the runs after it.
 
+#include "bench/BenchSupport.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
@@ -24,27 +25,16 @@
 #include <vector>
 
 using namespace Kelm;
+using bench::median;
+using bench::msOf;
 
 namespace {
-
-double msOf(const std::function<void()>& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 struct STiming {
     double dFirst;  // the first run
     double dMedian; // the median of the runs after it
     double dBlur;   // the median of the reference blurs run between them
 };
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // Runs f, then iRuns times the reference blur and f by turns, so that both see the same load.
 STiming measure(int iRuns, const cv::Mat& picture, const std::function<void()>& f)

@@ -4,6 +4,7 @@
 // effect, no turn) at most 1.5 times the reference. The peaks are the resident memory above
 // what the process held before each run.
 
+#include "bench/BenchSupport.h"
 #include "engine_client/CKelmClient.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/objects/ImageDecoder.h"
@@ -28,72 +29,18 @@
 
 using namespace Kelm;
 
-namespace {
-
-// A field of /proc/self/status in megabytes.
-double statusMb(const char* pField)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(pField))
-            return line.mid(int(qstrlen(pField))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0.0;
-}
-
-struct SRun {
-    double dMs = 0.0;
-    double dPeakMb = 0.0;
-};
-
-// Times f and the peak resident memory it adds (the high-water mark is reset first).
-SRun measure(const std::function<void()>& f)
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    clear.close();
-    const double dBase = statusMb("VmRSS:");
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    SRun run;
-    run.dMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    run.dPeakMb = statusMb("VmHWM:") - dBase;
-    return run;
-}
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
+using bench::measure;
+using bench::median;
+using bench::SRun;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QTemporaryDir dir;
-    const SDecodeResult sample = decodeImageFile(QStringLiteral(FENNIC_SAMPLES_DIR "/rocket.jpg"));
-    if (sample.iCode < 0 || !dir.isValid()) {
-        std::fprintf(stderr, "%s\n", qPrintable(sample.sMessage));
+    const QString sSource = bench::largeJpegIn(dir.path(), QStringLiteral(FENNIC_SAMPLES_DIR "/rocket.jpg"));
+    if (sSource.isEmpty())
         return 1;
-    }
-    cv::Mat big;
-    cv::resize(sample.image, big, cv::Size(6000, 4000), 0, 0, cv::INTER_CUBIC);
-    const QString sSource = dir.filePath(QStringLiteral("big.jpg"));
-    {
-        FIBITMAP* pDib = FreeImage_Allocate(big.cols, big.rows, 24);
-        for (int y = 0; y < big.rows; ++y)
-            std::memcpy(FreeImage_GetScanLine(pDib, unsigned(big.rows - 1 - y)), big.ptr(y), size_t(big.cols) * 3);
-        const bool bOk = FreeImage_Save(FIF_JPEG, pDib, QFile::encodeName(sSource).constData(), 90);
-        FreeImage_Unload(pDib);
-        if (!bOk)
-            return 1;
-    }
-    big.release();
 
     // The canvas's grey layer at the preview size (6000 x 4000 fits 2000 x 900 as 1350 x 900):
     // an ellipse painted back to colour with a soft edge.
@@ -125,11 +72,7 @@ int main(int argc, char** argv)
         loop.exec();
         QObject::disconnect(answer);
     };
-    auto reference = [&] {
-        FIBITMAP* pDib = FreeImage_Load(FIF_JPEG, QFile::encodeName(sSource).constData(), 0);
-        FreeImage_Save(FIF_JPEG, pDib, QFile::encodeName(dir.filePath(QStringLiteral("reference.jpg"))).constData(), 0);
-        FreeImage_Unload(pDib);
-    };
+    auto reference = [&] { bench::freeImageRoundTrip(sSource, dir.filePath(QStringLiteral("reference.jpg"))); };
 
     // One run of each first, so that both have their libraries and tables set up.
     reference();

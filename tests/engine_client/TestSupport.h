@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -83,6 +84,12 @@ private:
     std::condition_variable m_condition;
     std::vector<T> m_items;
 };
+
+// Every entry of a folder, hidden ones too, by name: what a save left there.
+inline QStringList folderEntries(const QString& sFolder)
+{
+    return QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 // Writes <name>.cfg naming <name>.kpl with the given pipeline text into the folder;
 // gives the configuration file's path.

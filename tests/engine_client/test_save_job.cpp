@@ -9,6 +9,7 @@
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/Looks.h"
+#include "tests/engine_client/TestSupport.h"
 #include "tests/kelm/objects/PictureFiles.h"
 
 #include <QCryptographicHash>
@@ -29,6 +30,7 @@
 #include <memory>
 
 using namespace Kelm;
+using fennictest::folderEntries;
 
 namespace {
 
@@ -141,11 +143,6 @@ cv::Mat turned(const cv::Mat& image, int iStep)
     cv::Mat out;
     cv::rotate(image, out, iStep > 0 ? cv::ROTATE_90_COUNTERCLOCKWISE : cv::ROTATE_90_CLOCKWISE);
     return out;
-}
-
-QStringList folderEntries(const QString& sFolder)
-{
-    return QDir(sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The padding bytes at the end of every row of a 24-bit BMP file; they are set to zero in

@@ -3,11 +3,13 @@
 #include "kelm/CImageEntity.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
+#include "kelm/PixelBasics.h"
 #include "kelm/objects/CAlgorithmColor.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
 #include "kelm/objects/CAlgorithmGlobalShift.h"
+#include "kelm/objects/CAlgorithmSave.h"
 #include "kelm/objects/CImageImporter.h"
 #include "kelm/objects/CRotate.h"
 
@@ -78,6 +80,8 @@ private slots:
     void importFillsBothEntities();
     void layerPipelineRenders();
     void shiftPipelineRotatesLast();
+    void shiftPipelineSharpWhereTheViewShowsIt_data();
+    void shiftPipelineSharpWhereTheViewShowsIt();
 };
 
 void TestKelmPipelines::objectsOfEveryPipeline()
@@ -107,6 +111,17 @@ void TestKelmPipelines::objectsOfEveryPipeline()
     QVERIFY(shift.find<CAlgorithmGlobalFrame>("AlgorithmGlobal_Frame"));
     QVERIFY(shift.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift"));
     QVERIFY(shift.find<CRotate>("Rotate"));
+
+    CInstance save(QStringLiteral("saveshift.cfg"));
+    QVERIFY(save.loaded());
+    for (const char* pName : { "SourceImageEntity", "OutPutImageEntity" })
+        QVERIFY2(save.entity(pName), pName);
+    QVERIFY(save.find<CImageImporter>("ImageImporter"));
+    QCOMPARE(save.find<CAlgorithmGlobalEffect>("AlgorithmGlobal_Effect")->getEffecttype(), 1);
+    QVERIFY(save.find<CAlgorithmGlobalFrame>("AlgorithmGlobal_Frame"));
+    QVERIFY(save.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift"));
+    QVERIFY(save.find<CRotate>("Rotate"));
+    QVERIFY(save.find<CAlgorithmSave>("Algorithm_Save"));
 }
 
 void TestKelmPipelines::importFillsBothEntities()
@@ -166,6 +181,66 @@ void TestKelmPipelines::shiftPipelineRotatesLast()
     const cv::Mat output = shift.entity("OutputImageEntity")->getImage(0);
     QCOMPARE(output.cols, 300);
     QCOMPARE(output.rows, 400);
+}
+
+// The fast-adjust view places its circle on the turned preview and sends it in the unturned
+// picture's pixels (x, y) -> (H - y, x) at 90 and so on, W x H being the shown preview. The
+// pipeline blurs before it turns, so the sharp zone must come out where the view showed it.
+void TestKelmPipelines::shiftPipelineSharpWhereTheViewShowsIt_data()
+{
+    QTest::addColumn<int>("rotation");
+    for (int iRotation : { 0, 90, 180, 270 })
+        QTest::addRow("%d degrees", iRotation) << iRotation;
+}
+
+void TestKelmPipelines::shiftPipelineSharpWhereTheViewShowsIt()
+{
+    QFETCH(int, rotation);
+    CInstance shift(QStringLiteral("shiftprocess.cfg"));
+    cv::Mat input = photo(300, 200);
+    // Fine detail everywhere, so that a blur shows.
+    for (int y = 0; y < input.rows; ++y)
+        for (int x = 0; x < input.cols; ++x)
+            input.at<cv::Vec3b>(y, x) += ((x / 2 + y / 2) % 2) ? cv::Vec3b(40, 40, 40) : cv::Vec3b(0, 0, 0);
+    shift.entity("SourceImageEntity")->addImage(input);
+    const bool bTurned = rotation == 90 || rotation == 270;
+    const int W = bTurned ? input.rows : input.cols, H = bTurned ? input.cols : input.rows; // the shown preview
+    const QPoint shown(W / 3, H / 2);
+    const QPoint sent = rotation == 0 ? shown
+        : rotation == 90             ? QPoint(H - shown.y(), shown.x())
+        : rotation == 180            ? QPoint(W - shown.x(), H - shown.y())
+                                     : QPoint(shown.y(), W - shown.x());
+    auto* pShift = shift.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift");
+    pShift->setEnabled(false);
+    pShift->setRoundShiftParam(sent.x(), sent.y(), 30, 60, 0.01f, 1, false);
+    pShift->setEnabled(true);
+    CRotate* pRotate = shift.find<CRotate>("Rotate");
+    pRotate->setEnabled(false);
+    pRotate->setValue(rotation);
+    pRotate->setEnabled(true);
+    QCOMPARE(shift.find<CAlgorithmGlobalEffect>("AlgorithmGlobal_Effect")->execute(true), 0);
+    const cv::Mat output = shift.entity("OutputImageEntity")->getImage(0);
+    QCOMPARE(output.cols, W);
+    QCOMPARE(output.rows, H);
+    // What the view shows without the blur: the source turned counter-clockwise.
+    cv::Mat turned;
+    turnCounterClockwise(input, turned, quarterTurns(rotation));
+    double dFar = 0.0, dFarSource = 0.0;
+    int iFar = 0;
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            const double d = std::hypot(x - shown.x(), y - shown.y());
+            if (d < 26)
+                QVERIFY2(output.at<cv::Vec3b>(y, x) == turned.at<cv::Vec3b>(y, x), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+            if (d > 64) {
+                // Detail: the step to the right-hand neighbour.
+                dFar += cv::norm(cv::Vec3d(output.at<cv::Vec3b>(y, x)) - cv::Vec3d(output.at<cv::Vec3b>(y, x + 1)));
+                dFarSource += cv::norm(cv::Vec3d(turned.at<cv::Vec3b>(y, x)) - cv::Vec3d(turned.at<cv::Vec3b>(y, x + 1)));
+                ++iFar;
+            }
+        }
+    QVERIFY(iFar > 1000);
+    QVERIFY2(dFar < 0.3 * dFarSource, qPrintable(QStringLiteral("%1 of %2").arg(dFar / iFar).arg(dFarSource / iFar)));
 }
 
 QTEST_GUILESS_MAIN(TestKelmPipelines)

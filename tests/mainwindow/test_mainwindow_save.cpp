@@ -687,25 +687,52 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
-    // A save the client cannot start (the fast-adjust save has no job yet) is reported as
-    // failed at once instead of leaving the window waiting.
-    void saveThatCannotStart()
+    // The save on the fast-adjust tab: written at the file's full size and confirmed, or on
+    // failure reported as failed with the edits kept and nothing written.
+    void fastAdjustSave_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("written") << "fast adjust.jpg" << false;
+        QTest::newRow("read-only file") << "fast locked.png" << true;
+    }
+    void fastAdjustSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readOnly);
         auto pWindow = makeWindow();
         CMainWindow& w = *pWindow;
         openAndPaint(w, samplePath(QStringLiteral("chelsea.png")));
         w.m_pAdjustmentWidget->setCurrentIndex(0);
         w.setImageModified(true);
+        const QString sTarget = savePath(name);
+        QFile::remove(sTarget);
         ModalScript script;
-        script.then<QFileDialog>(choose(savePath(QStringLiteral("fast adjust.jpg"))));
+        if (readOnly) {
+            QVERIFY(QFile::copy(samplePath(QStringLiteral("coffee.png")), sTarget));
+            QVERIFY(QFile::setPermissions(sTarget, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            script.then<QFileDialog>(choose(sTarget)).then<QMessageBox>([](QMessageBox* pBox) {
+                pBox->button(QMessageBox::Yes)->click();
+            });
+        } else {
+            script.then<QFileDialog>(choose(sTarget));
+        }
+        const QByteArray before = fileHash(sTarget);
         QTest::mouseClick(w.saveBtn, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(script.idle(), 10000);
-        QCOMPARE(script.messages, QStringList{kFailed});
-        QVERIFY(!w.isSaving());
+        QTRY_VERIFY_WITH_TIMEOUT(script.idle() && !w.isSaving(), 30000);
         QVERIFY(!w.m_pBasicViewWidget->isSaveWaiting());
         QVERIFY(w.saveBtn->isEnabled());
-        QVERIFY(w.m_bImageModified);
-        QVERIFY(!QFile::exists(savePath(QStringLiteral("fast adjust.jpg"))));
+        if (readOnly) {
+            QCOMPARE(script.messages, QStringList{kFailed});
+            QVERIFY(w.m_bImageModified);
+            QCOMPARE(fileHash(sTarget), before);
+            QFile::setPermissions(sTarget, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return;
+        }
+        QCOMPARE(script.messages, QStringList{kSaved});
+        QVERIFY(!w.m_bImageModified);
+        QCOMPARE(fileFormat(sTarget), QByteArray("jpeg"));
+        QCOMPARE(QImage(sTarget).size(), QImage(samplePath(QStringLiteral("chelsea.png"))).size());
     }
 };
 

@@ -125,7 +125,8 @@ void drawToolBar(Sheet& sheet);
 void drawBottomStrip(Sheet& sheet);
 void drawCompare(Sheet& sheet);
 void drawSelectivePanel(Sheet& sheet);   // Advanced, Advanced/Adjust, Advanced/fxeffect
-void drawFastAdjustPanel(Sheet& sheet);  // Basic, Aperture, ShiftStyle
+void drawFastAdjustPanel(Sheet& sheet);  // Basic, Aperture
+void drawShiftStyles(Sheet& sheet);      // ShiftStyle: the blur styles, from the engine's renders
 void drawRightAdjust(Sheet& sheet);
 void drawStartup(Sheet& sheet);
 void drawSaveTip(Sheet& sheet);

@@ -176,6 +176,7 @@ int main(int argc, char** argv)
     Art::drawCompare(sheet);
     Art::drawSelectivePanel(sheet);
     Art::drawFastAdjustPanel(sheet);
+    Art::drawShiftStyles(sheet);
     Art::drawRightAdjust(sheet);
     Art::drawStartup(sheet);
     Art::drawSaveTip(sheet);

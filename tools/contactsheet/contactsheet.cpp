@@ -1,9 +1,12 @@
 // Contact sheet of the FX looks: every effect and frame of one photo, with its id and name,
-// and the strip tiles res/umbrix/Images/EffectIcon/E<id>.png and F<id>.png.
+// and the strip tiles res/umbrix/Images/EffectIcon/E<id>.png and F<id>.png. A second sheet
+// shows the twelve tilt-shift blur styles, each with the circle and the line the fast-adjust
+// view sets up, at the strongest aperture.
 
 #include "kelm/ImageConvert.h"
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/Looks.h"
+#include "kelm/objects/TiltShift.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -34,6 +37,63 @@ QImage tileOf(const cv::Mat& look, int iSide)
     return qimageFromMat(small);
 }
 
+struct SEntry {
+    QString sLabel;
+    cv::Mat look;
+};
+
+// The entries in a grid of iColumns cells iCellW wide, each labelled under its picture.
+bool writeSheet(const std::vector<SEntry>& entries, int iColumns, int iCellW, const QString& sPath)
+{
+    const int iLabel = 18;
+    const cv::Mat& first = entries.front().look;
+    const int iCellH = iCellW * first.rows / first.cols;
+    const int iRows = int((entries.size() + size_t(iColumns) - 1) / size_t(iColumns));
+    QImage sheet(iColumns * iCellW, iRows * (iCellH + iLabel), QImage::Format_RGB32);
+    sheet.fill(QColor(32, 32, 32));
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int x = int(i % size_t(iColumns)) * iCellW, y = int(i / size_t(iColumns)) * (iCellH + iLabel);
+        painter.drawImage(QRect(x + 2, y + 2, iCellW - 4, iCellH - 4), qimageFromMat(entries[i].look));
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(x + 4, y + iCellH, iCellW - 8, iLabel), Qt::AlignLeft | Qt::AlignVCenter, entries[i].sLabel);
+    }
+    painter.end();
+    if (!sheet.save(sPath)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(sPath));
+        return false;
+    }
+    return true;
+}
+
+// The tilt-shift styles: one row per style, the circle and the line as the fast-adjust view
+// sets them up on a picture of this size (macro circle, landscape line).
+bool writeShiftSheet(const cv::Mat& source, int iWidth, int iStrength, const QString& sPath)
+{
+    cv::Mat photo;
+    const int iHeight = std::max(1, source.rows * iWidth / source.cols);
+    cv::resize(source, photo, cv::Size(iWidth, iHeight), 0, 0, source.cols > iWidth ? cv::INTER_AREA : cv::INTER_CUBIC);
+    const int W = photo.cols, H = photo.rows;
+    const int s = (H < W ? H : W) / 2;
+    const int r = int(((s / 2) * 0.8)); // the view's circle: inner radius, outer twice it
+    const int w = int((std::min(W, H) / 2 / 2) * 0.3); // the view's line: band half-width, outer three times it
+    const struct {
+        const char* pName;
+        TiltShift::CZone zone;
+    } shapes[] = { { "circle", TiltShift::CZone::circle(W / 2, H / 2, r, 2 * r) },
+                   { "line", TiltShift::CZone::line(W / 2 - 2000, H / 2, W / 2 + 2000, H / 2, w, 3 * w) } };
+    std::vector<SEntry> entries;
+    for (const TiltShift::SStyle& style : TiltShift::styles())
+        for (const auto& shape : shapes)
+            entries.push_back({ QStringLiteral("%1 %2, %3").arg(style.iId).arg(QLatin1String(style.pName), QLatin1String(shape.pName)),
+                                TiltShift::render(photo, shape.zone, iStrength / 10000.0, style.iId) });
+    return writeSheet(entries, 2, 480, sPath);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,7 +113,14 @@ int main(int argc, char** argv)
                                    sSource + QStringLiteral("/res/umbrix/Images/EffectIcon"));
     QCommandLineOption widthOption(QStringLiteral("width"), QStringLiteral("Width the photo is rendered at."), QStringLiteral("pixels"),
                                    QStringLiteral("1200"));
-    parser.addOptions({ photoOption, sheetOption, iconsOption, widthOption });
+    QCommandLineOption shiftPhotoOption(QStringLiteral("shift-photo"), QStringLiteral("Photo for the tilt-shift styles."),
+                                        QStringLiteral("file"), sSource + QStringLiteral("/samples/rocket.jpg"));
+    QCommandLineOption shiftSheetOption(QStringLiteral("shift-sheet"),
+                                        QStringLiteral("Contact sheet of the tilt-shift styles to write (empty: none)."),
+                                        QStringLiteral("png"), QStringLiteral("shiftstyles.png"));
+    QCommandLineOption strengthOption(QStringLiteral("strength"), QStringLiteral("Tilt-shift strength as the panel sends it (30, 50, 70, 100)."),
+                                      QStringLiteral("value"), QStringLiteral("100"));
+    parser.addOptions({ photoOption, sheetOption, iconsOption, widthOption, shiftPhotoOption, shiftSheetOption, strengthOption });
     parser.process(app);
 
     const SDecodeResult decoded = decodeImageFile(parser.value(photoOption));
@@ -72,10 +139,6 @@ int main(int argc, char** argv)
         return out;
     }();
 
-    struct SEntry {
-        QString sLabel;
-        cv::Mat look;
-    };
     std::vector<SEntry> entries { { QStringLiteral("original"), photo } };
     const QString sIcons = parser.value(iconsOption);
     if (!sIcons.isEmpty())
@@ -92,29 +155,20 @@ int main(int argc, char** argv)
             ++iWritten;
     }
 
-    const int iColumns = 8, iCellW = 300, iLabel = 18;
-    const int iCellH = iCellW * photo.rows / photo.cols;
-    const int iRows = int((entries.size() + iColumns - 1) / iColumns);
-    QImage sheet(iColumns * iCellW, iRows * (iCellH + iLabel), QImage::Format_RGB32);
-    sheet.fill(QColor(32, 32, 32));
-    QPainter painter(&sheet);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const int x = int(i % iColumns) * iCellW, y = int(i / iColumns) * (iCellH + iLabel);
-        const QImage look = qimageFromMat(entries[i].look);
-        painter.drawImage(QRect(x + 2, y + 2, iCellW - 4, iCellH - 4), look);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(x + 4, y + iCellH, iCellW - 8, iLabel), Qt::AlignLeft | Qt::AlignVCenter, entries[i].sLabel);
-    }
-    painter.end();
-    if (!sheet.save(parser.value(sheetOption))) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(sheetOption)));
+    if (!writeSheet(entries, 8, 300, parser.value(sheetOption)))
         return 1;
-    }
     std::printf("%s: %d looks; %d tiles written to %s\n", qPrintable(parser.value(sheetOption)), int(entries.size()) - 1, iWritten,
                 qPrintable(sIcons));
+    const QString sShiftSheet = parser.value(shiftSheetOption);
+    if (sShiftSheet.isEmpty())
+        return 0;
+    const SDecodeResult shiftPhoto = decodeImageFile(parser.value(shiftPhotoOption));
+    if (shiftPhoto.iCode < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(shiftPhoto.sMessage));
+        return 1;
+    }
+    if (!writeShiftSheet(shiftPhoto.image, iWidth, parser.value(strengthOption).toInt(), sShiftSheet))
+        return 1;
+    std::printf("%s: %d tilt-shift styles, circle and line\n", qPrintable(sShiftSheet), int(TiltShift::styles().size()));
     return 0;
 }

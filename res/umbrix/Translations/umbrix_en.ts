@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>AboutApplication</name>
+    <message>
+        <source>Gravelin</source>
+        <translation>Gravelin</translation>
+    </message>
+    <message>
+        <source>Version 1.0</source>
+        <translation>Version 1.0</translation>
+    </message>
+    <message>
+        <source>Paint the colour back into your photos.</source>
+        <translation>Paint the colour back into your photos.</translation>
+    </message>
+</context>
+<context>
     <name>AdjustmentWidget</name>
     <message>
         <source>Form</source>
@@ -9,82 +24,14 @@
     </message>
 </context>
 <context>
-    <name>CBasicWidget</name>
+    <name>CAboutApplicationDlg</name>
     <message>
-        <source>Save and Rendering ...</source>
-        <translation>Save and Rendering ...</translation>
-    </message>
-    <message>
-        <source>Loading image ...</source>
-        <translation>Loading image ...</translation>
-    </message>
-    <message>
-        <source>Tone Mapping ...</source>
-        <translation>Tone Mapping ...</translation>
-    </message>
-    <message>
-        <source>Noise reducing ...</source>
-        <translation>Noise reducing ...</translation>
-    </message>
-    <message>
-        <source>Enhancing image ...</source>
-        <translation>Enhancing image ...</translation>
-    </message>
-    <message>
-        <source>Saving image ...</source>
-        <translation>Saving image ...</translation>
-    </message>
-    <message>
-        <source>Please wait ...</source>
-        <translation>Please wait ...</translation>
-    </message>
-    <message>
-        <source>Align image ...</source>
-        <translation>Align image ...</translation>
-    </message>
-    <message>
-        <source>Processing ...</source>
-        <translation>Processing ...</translation>
+        <source>v%1.%2.%3</source>
+        <translation>v%1.%2.%3</translation>
     </message>
 </context>
 <context>
     <name>CColorBlotraViewWidget</name>
-    <message>
-        <source>Save and Rendering ...</source>
-        <translation>Save and Rendering ...</translation>
-    </message>
-    <message>
-        <source>Loading image ...</source>
-        <translation>Loading image ...</translation>
-    </message>
-    <message>
-        <source>Tone Mapping ...</source>
-        <translation>Tone Mapping ...</translation>
-    </message>
-    <message>
-        <source>Noise reducing ...</source>
-        <translation>Noise reducing ...</translation>
-    </message>
-    <message>
-        <source>Enhancing image ...</source>
-        <translation>Enhancing image ...</translation>
-    </message>
-    <message>
-        <source>Saving image ...</source>
-        <translation>Saving image ...</translation>
-    </message>
-    <message>
-        <source>Please wait ...</source>
-        <translation>Please wait ...</translation>
-    </message>
-    <message>
-        <source>Align image ...</source>
-        <translation>Align image ...</translation>
-    </message>
-    <message>
-        <source>Processing ...</source>
-        <translation>Processing ...</translation>
-    </message>
     <message>
         <source>Undo</source>
         <translation>Undo</translation>
@@ -304,6 +251,22 @@
         <source>Same picture exists</source>
         <translation>Same picture exists</translation>
     </message>
+    <message>
+        <source>Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)</source>
+        <translation>Images (*.jpg *.jpeg *.jpe *.bmp *.gif *.tif *.tiff *.png  *.crw *.cr2 *.nef *.nrw *.arw *.srf *.sr2 *.pef *.orf *.rw2 *.raw *.raf *.dng *.mef *.rwl *.kdc *.hdr *.exr *.fff);; JPEG files (*.jpg *.jpeg *.jpe);; Windows Bitmap files (*.bmp);; Compuserv GIFs (*.gif);; Tagged Image File Format (*.tif *.tiff);; Portable Network Graphics files (*.png);; Canon RAWs (*.crw, *.cr2);; Nikon RAWs (*.nef);; Sony RAWs (*.arw *.srf *.sr2);; Pentax RAWs (*.pef);; Olympus RAWs (*.orf);; Panasonic RAWs (*.rw2 *.raw);; Fuji RAWs (*.raf);; Digital Negative (*.dng);; Mamiya RAWs (*.mef);; Leica RAWs (*.rwl);; Kodak RAWs (*.kdc);; Hasselblad RAWs (*.fff);; Imacon RAWs (*.fff);; HDR File (*.hdr *.exr)</translation>
+    </message>
+    <message>
+        <source>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif)</source>
+        <translation>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif)</translation>
+    </message>
+    <message>
+        <source>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</source>
+        <translation>JPEG File (*.jpg);;Windows Bitmap File (*.bmp);;Portable Network Graphics File (*.png);;Tagged Image File Format (*.tif);;Tiff File 16-bit (*.tif);;HDR File (*.hdr)</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Open Folder</translation>
+    </message>
 </context>
 <context>
     <name>CStartupLayout</name>
@@ -379,36 +342,12 @@
         <translation>There is not enough memory to save the image at its full size.</translation>
     </message>
     <message>
-        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
-        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
-    </message>
-    <message>
-        <source>The folder "%1" does not exist.</source>
-        <translation>The folder "%1" does not exist.</translation>
-    </message>
-    <message>
-        <source>"%1" is a folder, not a file name.</source>
-        <translation>"%1" is a folder, not a file name.</translation>
-    </message>
-    <message>
-        <source>The file "%1" is read-only and was not replaced.</source>
-        <translation>The file "%1" is read-only and was not replaced.</translation>
-    </message>
-    <message>
         <source>There is no painted mask to save the image with.</source>
         <translation>There is no painted mask to save the image with.</translation>
     </message>
     <message>
         <source>The rotation of %1 degrees is not a quarter turn.</source>
         <translation>The rotation of %1 degrees is not a quarter turn.</translation>
-    </message>
-    <message>
-        <source>The file "%1" could not be written: %2.</source>
-        <translation>The file "%1" could not be written: %2.</translation>
-    </message>
-    <message>
-        <source>The image could not be encoded as %1.</source>
-        <translation>The image could not be encoded as %1.</translation>
     </message>
     <message>
         <source>"%1" is missing from the layer pipeline.</source>
@@ -432,10 +371,60 @@
     </message>
 </context>
 <context>
+    <name>Kelm::CShiftSaveThread</name>
+    <message>
+        <source>There is not enough memory to save the image "%1" at its full size.</source>
+        <translation>There is not enough memory to save the image "%1" at its full size.</translation>
+    </message>
+    <message>
+        <source>"%1" is missing from the save pipeline.</source>
+        <translation>"%1" is missing from the save pipeline.</translation>
+    </message>
+    <message>
+        <source>The image "%1" could not be read again.</source>
+        <translation>The image "%1" could not be read again.</translation>
+    </message>
+</context>
+<context>
     <name>Kelm::CEngineWorker</name>
     <message>
         <source>Error in loading project file!</source>
         <translation>Error in loading project file!</translation>
+    </message>
+</context>
+<context>
+    <name>Kelm::ImageWriter</name>
+    <message>
+        <source>The file "%1" could not be written: %2.</source>
+        <translation>The file "%1" could not be written: %2.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to write the image "%1".</source>
+        <translation>There is not enough memory to write the image "%1".</translation>
+    </message>
+    <message>
+        <source>the picture could not be encoded as %1</source>
+        <translation>the picture could not be encoded as %1</translation>
+    </message>
+    <message>
+        <source>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</source>
+        <translation>"%1" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.</translation>
+    </message>
+    <message>
+        <source>The folder "%1" does not exist.</source>
+        <translation>The folder "%1" does not exist.</translation>
+    </message>
+    <message>
+        <source>"%1" is a folder, not a file name.</source>
+        <translation>"%1" is a folder, not a file name.</translation>
+    </message>
+    <message>
+        <source>The file "%1" is read-only and was not replaced.</source>
+        <translation>The file "%1" is read-only and was not replaced.</translation>
+    </message>
+    <message>
+        <source>There is no picture to write to "%1".</source>
+        <translation>There is no picture to write to "%1".</translation>
     </message>
 </context>
 <context>
@@ -446,6 +435,17 @@
     </message>
 </context>
 <context>
+    <name>KelmServers</name>
+    <message>
+        <source>suggestion</source>
+        <translation>suggestion</translation>
+    </message>
+    <message>
+        <source>KelmServer start failed!!</source>
+        <translation>KelmServer start failed!!</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
@@ -453,10 +453,104 @@
     </message>
 </context>
 <context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>预览图</source>
+        <translation>预览图</translation>
+    </message>
+    <message>
+        <source>全图</source>
+        <translation>全图</translation>
+    </message>
+    <message>
+        <source>sRGB</source>
+        <translation>sRGB</translation>
+    </message>
+    <message>
+        <source>AdobeRGB</source>
+        <translation>AdobeRGB</translation>
+    </message>
+    <message>
+        <source>ProPhoto</source>
+        <translation>ProPhoto</translation>
+    </message>
+    <message>
+        <source>Perceptual</source>
+        <translation>Perceptual</translation>
+    </message>
+    <message>
+        <source>Relative Colorimetric</source>
+        <translation>Relative Colorimetric</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Absolute Colorimetric</source>
+        <translation>Absolute Colorimetric</translation>
+    </message>
+</context>
+<context>
     <name>StartupLayout</name>
     <message>
         <source>Dialog</source>
         <translation>Dialog</translation>
+    </message>
+</context>
+<context>
+    <name>WaitOverlay</name>
+    <message>
+        <source>Save and Rendering ...</source>
+        <translation>Save and Rendering ...</translation>
+    </message>
+    <message>
+        <source>Loading image ...</source>
+        <translation>Loading image ...</translation>
+    </message>
+    <message>
+        <source>Tone Mapping ...</source>
+        <translation>Tone Mapping ...</translation>
+    </message>
+    <message>
+        <source>Noise reducing ...</source>
+        <translation>Noise reducing ...</translation>
+    </message>
+    <message>
+        <source>Enhancing image ...</source>
+        <translation>Enhancing image ...</translation>
+    </message>
+    <message>
+        <source>Saving image ...</source>
+        <translation>Saving image ...</translation>
+    </message>
+    <message>
+        <source>Please wait ...</source>
+        <translation>Please wait ...</translation>
+    </message>
+    <message>
+        <source>Align image ...</source>
+        <translation>Align image ...</translation>
+    </message>
+    <message>
+        <source>Processing ...</source>
+        <translation>Processing ...</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,6 @@
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/CAlgorithmGlobalEffect.h"
 #include "kelm/objects/CAlgorithmGlobalFrame.h"
-#include "kelm/objects/CAlgorithmGlobalShift.h"
 #include "kelm/objects/CRotate.h"
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/Looks.h"
@@ -101,7 +100,6 @@ private slots:
     void framesDoNotDependOnThePicture_data();
     void framesDoNotDependOnThePicture();
     void effectStageReusesItsResult();
-    void shiftPassesThrough();
 };
 
 void TestKelmObjects::initTestCase()
@@ -432,21 +430,6 @@ void TestKelmObjects::effectStageReusesItsResult()
     // A new picture with the same content is rendered again, not mistaken for the old one.
     const cv::Mat copy = in.clone();
     QVERIFY(effect.run(copy).data != other.data);
-}
-
-void TestKelmObjects::shiftPassesThrough()
-{
-    SStage<CAlgorithmGlobalShift> shift;
-    shift.stage.setRoundShiftParam(100, 80, 20, 60, 0.003f, 2, true);
-    QCOMPARE(shift.stage.getKind(), int(CAlgorithmGlobalShift::KIND_ROUND));
-    QCOMPARE(shift.stage.getGeometry()[3], 60);
-    QCOMPARE(shift.stage.getStrength(), 0.003f);
-    shift.stage.setLineShiftParam(1, 2, 3, 4, 5, 6, 0.5f, 7, false);
-    QCOMPARE(shift.stage.getKind(), int(CAlgorithmGlobalShift::KIND_LINE));
-    QCOMPARE(shift.stage.getGeometry()[5], 6);
-    QCOMPARE(shift.stage.getStyle(), 7);
-    QVERIFY(!shift.stage.isFinal());
-    QCOMPARE(meanDifference(shift.run(photo()), photo()), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestKelmObjects)

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the benchmarks share: timing, medians, the peak memory a run adds, and the 24-megapixel
+// JPEG the save benchmarks read with FreeImage's plain decode and encode as their reference.
+
+#include "kelm/objects/ImageDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <FreeImage.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+inline double msOf(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline double median(std::vector<double> v)
+{
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// A field of /proc/self/status in megabytes.
+inline double statusMb(const char* pField)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(pField))
+            return line.mid(int(qstrlen(pField))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+struct SRun {
+    double dMs = 0.0;
+    double dPeakMb = 0.0;
+};
+
+// Times f and the peak resident memory it adds (the high-water mark is reset first).
+inline SRun measure(const std::function<void()>& f)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    const double dBase = statusMb("VmRSS:");
+    SRun run;
+    run.dMs = msOf(f);
+    run.dPeakMb = statusMb("VmHWM:") - dBase;
+    return run;
+}
+
+// Writes a picture scaled to 6000 x 4000 as a JPEG of quality 90. False when it cannot.
+inline bool writeLargeJpeg(const cv::Mat& sample, const QString& sPath)
+{
+    cv::Mat big;
+    cv::resize(sample, big, cv::Size(6000, 4000), 0, 0, cv::INTER_CUBIC);
+    FIBITMAP* pDib = FreeImage_Allocate(big.cols, big.rows, 24);
+    if (!pDib)
+        return false;
+    for (int y = 0; y < big.rows; ++y)
+        std::memcpy(FreeImage_GetScanLine(pDib, unsigned(big.rows - 1 - y)), big.ptr(y), size_t(big.cols) * 3);
+    const bool bOk = FreeImage_Save(FIF_JPEG, pDib, QFile::encodeName(sPath).constData(), 90);
+    FreeImage_Unload(pDib);
+    return bOk;
+}
+
+// The save benchmarks' source: a sample photo of the samples folder as a 24-megapixel JPEG in
+// the folder; empty (and a line on stderr) when it cannot be made.
+inline QString largeJpegIn(const QString& sFolder, const QString& sSample)
+{
+    const Kelm::SDecodeResult sample = Kelm::decodeImageFile(sSample);
+    const QString sPath = QDir(sFolder).filePath(QStringLiteral("big.jpg"));
+    if (sample.iCode < 0 || sFolder.isEmpty() || !writeLargeJpeg(sample.image, sPath)) {
+        std::fprintf(stderr, "cannot make the 24-megapixel picture from %s: %s\n", qPrintable(sSample), qPrintable(sample.sMessage));
+        return QString();
+    }
+    return sPath;
+}
+
+// The reference of the saves: FreeImage's decode of the JPEG and its encode with the defaults.
+inline void freeImageRoundTrip(const QString& sSource, const QString& sTarget)
+{
+    FIBITMAP* pDib = FreeImage_Load(FIF_JPEG, QFile::encodeName(sSource).constData(), 0);
+    FreeImage_Save(FIF_JPEG, pDib, QFile::encodeName(sTarget).constData(), 0);
+    FreeImage_Unload(pDib);
+}
+
+} // namespace bench

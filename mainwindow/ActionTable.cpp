@@ -1,0 +1,192 @@
+#include "mainwindow/ActionTable.h"
+
+#include "mainwindow/MainWindowLog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMetaMethod>
+
+namespace ActionTable {
+
+namespace {
+
+constexpr QKeyCombination kCtrlShiftO = Qt::CTRL | Qt::SHIFT | Qt::Key_O;
+constexpr QKeyCombination kCtrlM = Qt::CTRL | Qt::Key_M;
+
+// Shortcuts: a standard key sequence of the platform, or a key combination.
+SShortcut none() { return SShortcut(); }
+SShortcut standard(QKeySequence::StandardKey key) { return SShortcut{key, QKeyCombination()}; }
+SShortcut keys(QKeyCombination combination) { return SShortcut{QKeySequence::UnknownKey, combination}; }
+
+template <typename Actions>
+void createRows(const QList<SRow<Actions>>& rows, Actions& actions, QObject* pParent)
+{
+    for (const SRow<Actions>& row : rows) {
+        const QString sText = row.pText ? QCoreApplication::translate("CMainWindow", row.pText) : QString();
+        auto* pAction = new QAction(sText, pParent);
+        const QKeySequence shortcut = row.shortcut.sequence();
+        if (!shortcut.isEmpty())
+            pAction->setShortcut(shortcut);
+        if (row.pIcon)
+            pAction->setIcon(QIcon(QStringLiteral(":/res/umbrix/Images/") + QLatin1String(row.pIcon)));
+        pAction->setEnabled(!(row.created & CreatedOff));
+        if (row.created & Checkable)
+            pAction->setCheckable(true);
+        if (row.created & Invisible)
+            pAction->setVisible(false);
+        actions.*row.pAction = pAction;
+    }
+}
+
+template <typename Actions>
+bool connectRows(const QList<SRow<Actions>>& rows, const Actions& actions, QObject* pReceiver)
+{
+    const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    const QMetaObject* pMeta = pReceiver->metaObject();
+    bool bAll = true;
+    for (const SRow<Actions>& row : rows) {
+        if (!row.pSlot)
+            continue;
+        const int iSlot = pMeta->indexOfSlot(QMetaObject::normalizedSignature(row.pSlot).constData());
+        if (iSlot < 0 || !QObject::connect(actions.*row.pAction, triggered, pReceiver, pMeta->method(iSlot))) {
+            qCWarning(lcMainWindow, "%s has no slot %s for \"%s\"", pMeta->className(), row.pSlot, row.pText);
+            bAll = false;
+        }
+    }
+    return bAll;
+}
+
+} // namespace
+
+QKeySequence SShortcut::sequence() const
+{
+    if (standard != QKeySequence::UnknownKey)
+        return QKeySequence(standard);
+    if (!(keys == QKeyCombination()))
+        return QKeySequence(keys);
+    return QKeySequence();
+}
+
+// The texts are looked up in the window's translation context.
+#define T(text) QT_TRANSLATE_NOOP("CMainWindow", text)
+
+const QList<SRow<SMenuActions>>& menuRows()
+{
+    using A = SMenuActions;
+    // action, text, shortcut, icon, created, slot; no picture, busy, ready
+    static const QList<SRow<A>> rows{
+        {&A::pAbout, T("About Gravelin"), none(), nullptr, CreatedOn, "onAboutZentari()", Keep, Keep, Keep},
+        {&A::pOpenFile, T("Open a File"), standard(QKeySequence::Open), nullptr, CreatedOn, "onOpenFile()", Keep,
+         Disable, Enable},
+        {&A::pOpenDir, T("Open a Folder"), keys(kCtrlShiftO), nullptr, CreatedOn, "onOpenDir()", Keep, Keep, Enable},
+        {&A::pRefresh, T("Refresh"), standard(QKeySequence::Refresh), nullptr, CreatedOff, "onFresh()", Keep, Keep,
+         Keep},
+        {&A::pSave, T("Save"), standard(QKeySequence::Save), nullptr, CreatedOff, "onsaveFile()", Keep, Keep, Keep},
+        {&A::pExport, T("Export"), standard(QKeySequence::SaveAs), nullptr, CreatedOff, "onsaveFileAs()", Disable,
+         Disable, Enable},
+        {&A::pRotateClockwise, T("Rotate (Clockwise)"), none(), nullptr, CreatedOff, "onRotateClockwise()", Keep,
+         Disable, Enable},
+        {&A::pRotateCounterClockwise, T("Rotate (Counter-Clockwise)"), none(), nullptr, CreatedOff,
+         "onRotateCounterClockwise()", Keep, Disable, Enable},
+        {&A::pSwitch, T("Switch between original and processed images"), none(), nullptr, CreatedOff, "onSwitch()",
+         Keep, Keep, Keep},
+        {&A::pUndo, T("Undo"), standard(QKeySequence::Undo), nullptr, CreatedOff, "onUndo()", Keep, Keep, Keep},
+        {&A::pRedo, T("Redo"), standard(QKeySequence::Redo), nullptr, CreatedOff, "onRedo()", Keep, Keep, Keep},
+        {&A::pPreviousImage, T("Previous Image"), none(), nullptr, CreatedOff, "onPreviousImage()", Keep, Keep, Keep},
+        {&A::pNextImage, T("Next Image"), none(), nullptr, CreatedOff, "onNextImage()", Keep, Keep, Keep},
+        {&A::pZoom, T("Zoom"), none(), nullptr, CreatedOn, "onShowZoom()", Keep, Keep, Keep},
+        {&A::pMinimize, T("Minimize"), keys(kCtrlM), nullptr, CreatedOn, "onShowMinimize()", Keep, Keep, Keep},
+        {&A::pPreferences, T("Preferences..."), none(), nullptr, CreatedOn, "showSettings()", Keep, Keep, Keep},
+        {&A::pHomePage, T("Visit Quorvex's Homepage"), none(), nullptr, CreatedOn, "onHomePage()", Keep, Keep, Keep},
+        {&A::pFit, T("Fit to Window Size"), none(), nullptr, CreatedOff, "onZoomFit()", Keep, Disable, Enable},
+        {&A::pOriginalSize, T("Original Size"), none(), nullptr, CreatedOff, "onZoomOriginal()", Keep, Disable,
+         Enable},
+    };
+    return rows;
+}
+
+const QList<SRow<SToolActions>>& toolRows()
+{
+    using A = SToolActions;
+    // action, text, shortcut, icon, created, slot; no picture, busy, ready
+    static const QList<SRow<A>> rows{
+        {&A::pSetting, nullptr, none(), "ToolBar/setting.png", CreatedOn, "showSettings()", Keep, Keep, Enable},
+        {&A::pOpenFile, T("Open a File"), standard(QKeySequence::Open), "ToolBar/openOneImage.png", CreatedOn,
+         "onOpenFile()", Enable, Disable, Enable},
+        {&A::pOpenDir, T("Open a Folder"), keys(kCtrlShiftO), "ToolBar/opendir.png", CreatedOn, "onOpenDir()", Enable,
+         Disable, Enable},
+        {&A::pAddFiles, T("Add Files"), none(), "ToolBar/addImage.png", CreatedOn, "onAddFiles()", Keep, Disable,
+         Enable},
+        {&A::pAddNetImage, T("Add Net Image"), none(), "ToolBar/opennetimage.png", CreatedOn, nullptr, Enable, Keep,
+         Enable},
+        {&A::pRefresh, T("Refresh"), standard(QKeySequence::Refresh), "ToolBar/fresh.png", CreatedOff, "onFresh()",
+         Disable, Disable, Enable},
+        {&A::pSave, T("Save"), standard(QKeySequence::Save), "ToolBar/filesave.png", CreatedOff, "onsaveFile()",
+         Disable, Disable, Enable},
+        {&A::pSaveAs, T("Save As"), standard(QKeySequence::SaveAs), "ToolBar/filesaveas.png", CreatedOff,
+         "onsaveFileAs()", Disable, Disable, Enable},
+        {&A::pRotateClockwise, T("Rotate (Clockwise)"), none(), "Statusbar/rotateclockwise.png", CreatedOff,
+         "onRotateClockwise()", Disable, Disable, Enable},
+        {&A::pRotateCounterClockwise, T("Rotate (Counter-Clockwise)"), none(), "Statusbar/rotatecounterclockwise.png",
+         CreatedOff, "onRotateCounterClockwise()", Disable, Disable, Enable},
+        {&A::pCompare, T("Compare"), none(), "Statusbar/compareSrc.png", CreatedOff | Checkable,
+         "onComparewithSrc(bool)", Disable, CompareMode, Enable},
+        {&A::pUndo, T("Undo"), standard(QKeySequence::Undo), "ToolBar/undo.png", CreatedOff, "onUndo()", Disable,
+         Disable, UndoMirror},
+        {&A::pRedo, T("Redo"), standard(QKeySequence::Redo), "ToolBar/redo.png", CreatedOff, "onRedo()", Disable,
+         Disable, RedoMirror},
+        {&A::pSettings, T("Settings"), none(), "ToolBar/about.png", CreatedOff, "showSettings()", Keep, Disable,
+         Enable},
+        {&A::pUserManual, T("User Manual"), none(), "ToolBar/about.png", CreatedOn, "onOpenUserManual()", Keep, Keep,
+         Keep},
+        {&A::pPreviousImage, T("Previous image"), none(), "ToolBar/status_previous.png", CreatedOff,
+         "onPreviousImage()", Keep, Disable, NavPrevious},
+        {&A::pNextImage, T("Next image"), none(), "ToolBar/status_next.png", CreatedOff, "onNextImage()", Keep,
+         Disable, NavNext},
+        {&A::pFit, T("Fit to Window Size"), none(), "Statusbar/fit.png", CreatedOff, "onZoomFit()", Disable, Disable,
+         Enable},
+        {&A::pOneToOne, T("1:1"), none(), "Statusbar/org.png", CreatedOff, "onZoomOriginal()", Disable, Disable,
+         Enable},
+        {&A::pZoomIn, T("Zoom in"), none(), "ToolBar/minsize.png", CreatedOn, "onMinSize()", Disable, Disable, Enable},
+        {&A::pZoomOut, T("Zoom out"), none(), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Disable, Disable,
+         Enable},
+        {&A::pMaxSize, T("MaxSize"), keys(kCtrlM), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Keep, Keep, Keep},
+        {&A::pShowHideThumbnails, T("Show or Hide thumbnails"), none(), "ToolBar/HideIcon.png", CreatedOn,
+         "onHideBottomWidget()", Keep, Keep, Enable},
+        {&A::pFlickr, T("Flickr"), none(), "ToolBar/flickr_disabled.png", CreatedOff, nullptr, Keep, Keep, Enable},
+        {&A::pFacebook, T("Facebook"), none(), "ToolBar/facebook_disabled.png", CreatedOff, nullptr, Keep, Keep,
+         Enable},
+        {&A::pResetAll, T("Reset All"), none(), nullptr, CreatedOn, "onResetAll()", Keep, Keep, Keep},
+        {&A::pClearHdrAll, T("Clear HDR All"), none(), "ToolBar/clearAll.png", CreatedOff | Invisible, nullptr, Keep,
+         Keep, Keep},
+        {&A::pShowFullScreen, T("Show FullScreen"), none(), "ToolBar/fullScreenBrowser.png", Invisible, nullptr,
+         Keep, Hide, Show},
+        {&A::pCompareSrcImage, T("Compare SrcImage"), none(), "ToolBar/compareSrc.png", CreatedOff, nullptr, Disable,
+         Disable, Enable},
+    };
+    return rows;
+}
+
+#undef T
+
+void create(SMenuActions& actions, QObject* pParent)
+{
+    createRows(menuRows(), actions, pParent);
+}
+
+void create(SToolActions& actions, QObject* pParent)
+{
+    createRows(toolRows(), actions, pParent);
+}
+
+bool connectSlots(const SMenuActions& actions, QObject* pReceiver)
+{
+    return connectRows(menuRows(), actions, pReceiver);
+}
+
+bool connectSlots(const SToolActions& actions, QObject* pReceiver)
+{
+    return connectRows(toolRows(), actions, pReceiver);
+}
+
+} // namespace ActionTable
