@@ -32,13 +32,19 @@ enum EApetureSaveCode {
 };
 
 // The selective-colour save at the opened file's full size ("apetureprocess.cfg"): reads the
-// source again with the importer's decoder, turns it as the canvas showed it, renders it
-// twice through the layer pipeline (colour layer with the colour block's effect and frame, a
-// grey copy with the grey block's frame and no effect), lays one render over the other
-// through the alpha of the brush mask and writes the result in the format of the save path's
-// suffix (.jpg/.jpeg, .bmp, .png, .tif/tiff). The file is written under a temporary name in
-// its folder and then put in place, so a failed save never leaves a half-written file where
-// a good one was.
+// source again with the importer's decoder (or the original kept aside once a save wrote over
+// the source, COriginalKeeper.h), turns it as the canvas showed it, renders it through the
+// layer pipeline twice (colour layer with the colour block's effect and frame, a grey copy with
+// the grey block's frame and no effect), lays one render over the other through the alpha of
+// the brush mask, enlarged bilinearly to the file's size (SaveMask.h), and writes the result in
+// the format of the save path's suffix (.jpg/.jpeg, .bmp, .png, .tif/tiff). The file is
+// written under a temporary name in its folder and then put in place, so a failed save never
+// leaves a half-written file where a good one was.
+//
+// Memory: a layer whose settings change nothing is not rendered (the colour render is then
+// the source itself, the grey render its grey copy made a row at a time while composing), and
+// the composite is written into a render's own memory in FreeImage's layout; a plain save thus
+// holds one full-size picture, as a plain decode and encode does.
 //
 // The report's code is negative when nothing was written; its message then says why. On
 // success the message is the path of the written file.

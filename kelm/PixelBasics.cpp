@@ -107,14 +107,6 @@ void turnPixels(const cv::Mat& src, cv::Mat& dst, int iQuarters)
 
 } // namespace
 
-void blendBytes(const uchar* pTop, const uchar* pBottom, const uchar* pWeight, uchar* pOut, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        const int a = pWeight[i];
-        pOut[i] = uchar(blendByte(pTop[i], a, pBottom[i], 255 - a));
-    }
-}
-
 void blendPixels(const uchar* pTop, const uchar* pBottom, const uchar* pAlpha, uchar* pOut, int iPixels)
 {
     int x = 0;

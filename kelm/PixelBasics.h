@@ -21,12 +21,9 @@ inline int blendByte(int iTop, int iTopWeight, int iBottom, int iBottomWeight)
     return div255(iTop * iTopWeight + iBottom * iBottomWeight);
 }
 
-// For n bytes: pOut[i] = blendByte(pTop[i], a, pBottom[i], 255 - a) with a = pWeight[i]. Any of
-// the inputs may be pOut.
-void blendBytes(const uchar* pTop, const uchar* pBottom, const uchar* pWeight, uchar* pOut, int n);
-
-// The same blend for iPixels pixels of three bytes with one weight per pixel: each byte of pixel
-// x takes pAlpha[x]. The save lays its renders together with it. Any of the inputs may be pOut.
+// For iPixels pixels of three bytes: each byte i of pixel x becomes
+// blendByte(pTop[i], a, pBottom[i], 255 - a) with a = pAlpha[x]. The save lays its renders
+// together with it. Any of the inputs may be pOut.
 void blendPixels(const uchar* pTop, const uchar* pBottom, const uchar* pAlpha, uchar* pOut, int iPixels);
 
 // The grey copy of an 8-bit BGR (CV_8UC3) or BGRA (CV_8UC4) picture into dst, which gets src's
