@@ -15,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -739,18 +738,11 @@ private slots:
         const cv::Mat flat(4000, 6000, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]));
         const QString sSource = path(QStringLiteral("flat.bmp"));
         QVERIFY(writePicture(sSource, flat, FIF_BMP));
-        QImage mask(1350, 900, QImage::Format_ARGB32);
-        mask.fill(qRgba(90, 90, 90, 255));
-        {
-            QPainter painter(&mask);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(90, 90, 90, 0));
-            painter.drawEllipse(QPointF(675.3, 450.7), 300.0, 300.0);
-        }
+        // the disc drawn with an antialiased rim, as the brush paints; its centre off the grid
+        cv::Mat alpha(900, 1350, CV_8UC1, cv::Scalar(255));
+        cv::circle(alpha, cv::Point(675 * 16 + 5, 450 * 16 + 11), 300 * 16, cv::Scalar(0), cv::FILLED, cv::LINE_AA, 4);
         const QString sOut = path(QStringLiteral("edge.bmp"));
-        const SResult result = save(mask, SSaveParams(), SSaveParams(), sSource, sOut);
+        const SResult result = save(maskOf(alpha), SSaveParams(), SSaveParams(), sSource, sOut);
         QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
         const cv::Mat written = decoded(sOut);
         QCOMPARE(written.size(), flat.size());
