@@ -20,3 +20,13 @@ add_library(Fennic::FreeImage ALIAS fennic_freeimage)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LCMS2 REQUIRED IMPORTED_TARGET lcms2)
 add_library(Fennic::Lcms2 ALIAS PkgConfig::LCMS2)
+
+# The codecs the importer calls itself (the JPEG, PNG, TIFF and camera raw readers).
+find_package(JPEG REQUIRED)
+find_package(PNG REQUIRED)
+pkg_check_modules(TIFF4 REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(LIBRAW REQUIRED IMPORTED_TARGET libraw)
+add_library(Fennic::Jpeg ALIAS JPEG::JPEG)
+add_library(Fennic::Png ALIAS PNG::PNG)
+add_library(Fennic::Tiff ALIAS PkgConfig::TIFF4)
+add_library(Fennic::LibRaw ALIAS PkgConfig::LIBRAW)

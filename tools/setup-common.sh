@@ -6,6 +6,7 @@ FENNIC_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fonts-wqy-microhei
   libopencv-core-dev libopencv-imgproc-dev libfreeimage-dev liblcms2-dev zlib1g-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libraw-dev
 )
 
 fennic_missing_packages() {

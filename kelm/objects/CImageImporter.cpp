@@ -53,8 +53,10 @@ int CImageImporter::process(QString& sMsg)
         options.iFitHeight = m_iTargetHeight;
         options.bFastReduce = true;
     } else if (m_bAdjustTargetSize) {
+        // The screen picture: a JPEG is decoded at the smallest reduced scale that covers it.
         options.iFitWidth = m_iScreenWidth;
         options.iFitHeight = m_iScreenHeight;
+        options.bFastReduce = true;
     }
     const SDecodeResult result = decodeImageFile(m_sPath, options);
     if (result.iCode < 0) {

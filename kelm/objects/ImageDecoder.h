@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <atomic>
+#include <functional>
 
 namespace Kelm {
 
@@ -20,9 +21,13 @@ enum EDecodeCode {
     DECODE_NO_MEMORY = -7
 };
 
-// Pictures whose header claims more are refused before any pixel memory is allocated.
-constexpr int kMaxDecodeSide = 30000;
-constexpr qint64 kMaxDecodePixels = 400000000;
+// Before any pixel memory is allocated, the decoder works out from the header what the decode
+// will hold at its peak (the pictures at every stage, the library's own buffers) and refuses
+// with DECODE_TOO_LARGE what needs more than this budget. An 8-bit 100-megapixel photo needs
+// about 0.6 to 0.9 GB of it.
+constexpr qint64 kDecodeBudgetBytes = qint64(2048) << 20;
+// No side may be longer (every format's own limit is at most this).
+constexpr int kMaxDecodeSide = 65535;
 
 struct SDecodeOptions {
     // Rendering intent for an embedded colour profile (0 perceptual, 1 relative colorimetric,
@@ -33,8 +38,14 @@ struct SDecodeOptions {
     int iFitHeight = 0;
     // With a fit size: a JPEG may be decoded at a reduced scale first (faster, same look).
     bool bFastReduce = false;
-    // Polled while the file is read; when it turns true the decode ends with DECODE_CANCELLED.
+    // Polled while the file is decoded; when it turns true the decode ends with
+    // DECODE_CANCELLED, at the latest about 100 ms later.
     const std::atomic<bool>* pCancel = nullptr;
+    // The same for callers that keep their cancel state elsewhere (the save jobs): polled from
+    // the decoding thread, often; true ends the decode with DECODE_CANCELLED.
+    std::function<bool()> isCancelled;
+    // Bytes the decode may hold at its peak; 0 means kDecodeBudgetBytes.
+    qint64 iBudgetBytes = 0;
 };
 
 struct SDecodeResult {
@@ -46,6 +57,9 @@ struct SDecodeResult {
     QString sFormat;        // "JPEG", "PNG", ...
     bool bProfileConverted = false; // an embedded colour profile was converted to sRGB
     bool bToneMapped = false;       // a floating-point picture was tone-mapped
+    // The memory the decode was worked out to need at its peak (also given with
+    // DECODE_TOO_LARGE; 0 when the header could not be read).
+    qint64 iPeakBytes = 0;
 };
 
 // Decodes a picture file (JPEG, PNG, BMP, GIF, TIFF, camera raw through its embedded

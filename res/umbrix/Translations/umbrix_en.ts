@@ -371,6 +371,20 @@
     </message>
 </context>
 <context>
+    <name>Kelm::CEngineWorker</name>
+    <message>
+        <source>Error in loading project file!</source>
+        <translation>Error in loading project file!</translation>
+    </message>
+</context>
+<context>
+    <name>Kelm::CKelmClient</name>
+    <message>
+        <source>Error in loading project file!</source>
+        <translation>Error in loading project file!</translation>
+    </message>
+</context>
+<context>
     <name>Kelm::CShiftSaveThread</name>
     <message>
         <source>There is not enough memory to save the image "%1" at its full size.</source>
@@ -383,13 +397,6 @@
     <message>
         <source>The image "%1" could not be read again.</source>
         <translation>The image "%1" could not be read again.</translation>
-    </message>
-</context>
-<context>
-    <name>Kelm::CEngineWorker</name>
-    <message>
-        <source>Error in loading project file!</source>
-        <translation>Error in loading project file!</translation>
     </message>
 </context>
 <context>
@@ -425,13 +432,6 @@
     <message>
         <source>There is no picture to write to "%1".</source>
         <translation>There is no picture to write to "%1".</translation>
-    </message>
-</context>
-<context>
-    <name>Kelm::CKelmClient</name>
-    <message>
-        <source>Error in loading project file!</source>
-        <translation>Error in loading project file!</translation>
     </message>
 </context>
 <context>

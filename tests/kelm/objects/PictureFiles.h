@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+
+#include <opencv2/core.hpp>
 #include <vector>
 
 namespace PictureFiles {
@@ -26,6 +28,35 @@ struct SFile {
 // 32 bits, run-length), GIF, TIFF (8-bit, LZW, 16-bit grey and RGB, float), Radiance HDR and
 // OpenEXR (float RGB, RGBA).
 std::vector<SFile> allFormats();
+
+// Every BMP variant in common use, each of the test picture: core and OS/2 2.x headers, the
+// 40-byte (V3), 108-byte (V4) and 124-byte (V5) headers, 1-, 2-, 4- and 8-bit palettes, 16 bits
+// (5-5-5 and 5-6-5 fields), 24 bits, 32 bits (plain, 8-8-8 and 10-10-10 fields, with alpha),
+// RLE8, RLE4, top-down rows, a V5 header with an embedded profile (red and green swapped).
+std::vector<SFile> bmpVariants();
+// More kinds for fuzzing and the decoder's own tests: progressive and CMYK JPEG, interlaced PNG,
+// tiled, planar, CMYK and 1-bit TIFF, interlaced GIF, RLE and turned Radiance HDR, tiled
+// OpenEXR, and a DNG camera raw with an embedded JPEG preview (turned by its orientation 6).
+std::vector<SFile> moreKinds();
+// allFormats(), bmpVariants() and moreKinds() together, with the orientation and profile files.
+std::vector<SFile> seedFiles();
+// A DNG whose embedded JPEG preview is the test picture, with the given orientation tag.
+QByteArray dngWithPreview(int iOrientation);
+
+// A JPEG's bytes with an EXIF orientation segment (iOrientation > 0) and an ICC profile
+// segment (non-empty icc) inserted after its start marker.
+QByteArray withJpegSegments(const QByteArray& jpeg, int iOrientation, const QByteArray& icc);
+// A baseline JPEG (FreeImage's, 4:2:0) of an 8-bit BGR picture at the given quality.
+QByteArray jpegOf(const cv::Mat& bgr, int iQuality);
+// The ICC profile whose red and green primaries are swapped against sRGB.
+QByteArray swappedProfile();
+// A wide-gamut RGB profile as cameras embed it (Adobe RGB primaries, gamma 2.2).
+QByteArray wideGamutProfile();
+// Hand-made hostile files (each refused or decoded quickly, in little memory): impossible
+// resolution lines, tiny files claiming huge pictures, a JPEG with hundreds of progressive
+// scans, thousands of comment or metadata segments, a TIFF whose sub-directory claims a huge
+// thumbnail, a DNG whose preview claims a huge picture.
+std::vector<SFile> hostileFiles();
 
 // A JPEG of the test picture with an EXIF orientation tag (1 to 8), and optionally an ICC profile.
 QByteArray jpegWithOrientation(int iOrientation);

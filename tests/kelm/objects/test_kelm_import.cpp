@@ -9,8 +9,12 @@
 #include "tests/kelm/objects/PictureFiles.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <opencv2/imgproc.hpp>
+
+#include <FreeImage.h>
+#include <random>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +97,18 @@ private slots:
     void initTestCase();
     void everyFormat_data();
     void everyFormat();
+    void rawPreviewTurnedOnce();
+    void toneMappingAsBefore_data();
+    void toneMappingAsBefore();
+    void budgetEdges_data();
+    void budgetEdges();
+    void budgetAtItsLimit_data();
+    void budgetAtItsLimit();
+    void fileOverTwoGigabytes();
+    void cancelInEveryMode_data();
+    void cancelInEveryMode();
+    void reducedOpenMatchesFullDecode_data();
+    void reducedOpenMatchesFullDecode();
     void importerGivesTheDecodersPicture();
     void fullModeFitsTheScreen();
     void iconModeFitsTheTarget();
@@ -106,6 +122,14 @@ private slots:
     void cancel();
 
 private:
+    // Every format and depth, every BMP variant and the other layouts, as one table.
+    static std::vector<PictureFiles::SFile> formatTable()
+    {
+        std::vector<PictureFiles::SFile> files = PictureFiles::allFormats();
+        for (const auto& more : { PictureFiles::bmpVariants(), PictureFiles::moreKinds() })
+            files.insert(files.end(), more.begin(), more.end());
+        return files;
+    }
     QString path(const QString& sName) const { return m_dir.filePath(sName); }
     QString file(const QString& sName, const QByteArray& bytes) const
     {
@@ -119,10 +143,9 @@ private:
 void TestKelmImport::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    // Written before the first decode, which switches off the plug-ins the program does not read
-    // (the Targa file needs its writer).
-    for (const PictureFiles::SFile& f : PictureFiles::allFormats())
+    for (const PictureFiles::SFile& f : formatTable())
         QVERIFY2(!f.bytes.isEmpty() && PictureFiles::write(path(f.sName), f.bytes), qPrintable(f.sName));
+    file(QStringLiteral("turned6.dng"), PictureFiles::dngWithPreview(6));
     for (int i = 1; i <= 8; ++i)
         file(QStringLiteral("orientation%1.jpg").arg(i), PictureFiles::jpegWithOrientation(i));
     for (const char* pFormat : { "png", "tif", "jpg" })
@@ -137,7 +160,7 @@ void TestKelmImport::everyFormat_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("hdr");
     QTest::addColumn<bool>("lossy");
-    for (const PictureFiles::SFile& f : PictureFiles::allFormats())
+    for (const PictureFiles::SFile& f : formatTable())
         QTest::newRow(qPrintable(f.sName)) << f.sName << f.bFloat << f.bLossy;
 }
 
@@ -160,9 +183,14 @@ void TestKelmImport::everyFormat()
         QCOMPARE(int(tl[0]), 100);
         QCOMPARE(int(br[1]), 250);
         QCOMPARE(int(tr[2]), 150);
-    } else if (name.startsWith(QLatin1String("palette1"))) {
+    } else if (name.startsWith(QLatin1String("palette1")) || name.endsWith(QLatin1String("-1.bmp"))) {
         QCOMPARE(tl, kRed);
         QCOMPARE(br, kWhite);
+    } else if (name.contains(QLatin1String("profile"))) {
+        // The embedded profile swaps red and green.
+        QVERIFY(r.bProfileConverted);
+        QVERIFY(distance(tl, kGreen) <= 16);
+        QVERIFY(distance(tr, kRed) <= 16);
     } else if (hdr) {
         // Tone-mapped: each quadrant keeps its hue, the bright one is the brightest.
         QVERIFY(tl[2] > tl[1] + 60 && tl[2] > tl[0] + 60);
@@ -292,6 +320,294 @@ void TestKelmImport::colourProfiles()
     QCOMPARE(g[0], g[2]);
 }
 
+// A camera raw preview is turned once by the raw's orientation, and the size it reports is upright.
+void TestKelmImport::rawPreviewTurnedOnce()
+{
+    const SDecodeResult r = decodeImageFile(path(QStringLiteral("turned6.dng")));
+    QVERIFY2(r.iCode == 0, qPrintable(r.sMessage));
+    QCOMPARE(r.sFormat, QStringLiteral("camera raw"));
+    QCOMPARE(r.image.cols, PictureFiles::kHeight);
+    QCOMPARE(r.image.rows, PictureFiles::kWidth);
+    QCOMPARE(r.iSourceWidth, PictureFiles::kHeight);
+    QCOMPARE(r.iSourceHeight, PictureFiles::kWidth);
+    // Orientation 6: turned right, so the stored bottom left (blue) shows top left.
+    QVERIFY(distance(at(r.image, 0.15, 0.15), kBlue) <= 16);
+    QVERIFY(distance(at(r.image, 0.85, 0.15), kRed) <= 16);
+}
+
+void TestKelmImport::toneMappingAsBefore_data()
+{
+    QTest::addColumn<QString>("name");
+    // A float picture of random colours over six decades of brightness, in each float format.
+    FIBITMAP* pDib = FreeImage_AllocateT(FIT_RGBF, 300, 200);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    for (unsigned y = 0; y < 200; ++y) {
+        auto* p = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(pDib, y));
+        for (unsigned x = 0; x < 300; ++x) {
+            const float fScale = std::pow(10.0f, 6.0f * u(rng) - 3.0f);
+            p[x].red = fScale * u(rng);
+            p[x].green = fScale * u(rng);
+            p[x].blue = fScale * u(rng);
+        }
+    }
+    const struct {
+        FREE_IMAGE_FORMAT fif;
+        int iFlags;
+        const char* pName;
+    } kinds[] = { { FIF_EXR, EXR_FLOAT, "wide.exr" }, { FIF_HDR, 0, "wide.hdr" }, { FIF_TIFF, TIFF_NONE, "wide.tif" } };
+    for (const auto& k : kinds) {
+        QVERIFY(FreeImage_Save(k.fif, pDib, QFile::encodeName(path(QLatin1String(k.pName))).constData(), k.iFlags));
+        QTest::newRow(k.pName) << QString::fromLatin1(k.pName);
+    }
+    FreeImage_Unload(pDib);
+    for (const char* pName : { "rgb.hdr", "rgb.exr", "float.tif" })
+        QTest::newRow(pName) << QString::fromLatin1(pName);
+}
+
+// Float pictures come out as FreeImage's own Drago operator (gamma 2.2, exposure 0) made them.
+void TestKelmImport::toneMappingAsBefore()
+{
+    QFETCH(QString, name);
+    const QByteArray sPath = QFile::encodeName(path(name));
+    FIBITMAP* pLoaded = FreeImage_Load(FreeImage_GetFileType(sPath.constData(), 0), sPath.constData(), 0);
+    QVERIFY(pLoaded);
+    FIBITMAP* pMapped = FreeImage_TmoDrago03(pLoaded, 2.2, 0);
+    FreeImage_Unload(pLoaded);
+    QVERIFY(pMapped);
+    const int w = int(FreeImage_GetWidth(pMapped)), h = int(FreeImage_GetHeight(pMapped));
+    cv::Mat reference(h, w, CV_8UC3);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(reference.ptr(y), FreeImage_GetScanLine(pMapped, unsigned(h - 1 - y)), size_t(w) * 3);
+    FreeImage_Unload(pMapped);
+    SDecodeResult r = decodeImageFile(path(name));
+    QVERIFY2(r.iCode == 0, qPrintable(r.sMessage));
+    QVERIFY(r.bToneMapped);
+    QCOMPARE(r.image.size(), reference.size());
+    QVERIFY(cv::norm(r.image, reference, cv::NORM_INF) <= 1.0);
+}
+
+void TestKelmImport::budgetEdges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode"); // 0 full size, 1 screen fit with reduced decoding
+    QTest::addColumn<double>("perPixel"); // the least the decode holds per pixel at full size
+    const struct {
+        const char* pName;
+        double dPerPixel;
+    } kinds[] = { { "rgb.jpg", 3 }, { "progressive.jpg", 3 + 3 }, { "rgb.png", 3 }, { "rgb16.png", 3 }, { "rgba.png", 3 },
+                  { "rgb.bmp", 3 }, { "palette8.bmp", 3 }, { "rle8.bmp", 3 }, { "v3-565.bmp", 3 }, { "palette.gif", 3 },
+                  { "rgb.tif", 3 }, { "rgb16.tif", 3 }, { "float.tif", 12 + 3 }, { "tiled.tif", 3 }, { "ycbcr-jpeg.tif", 3 },
+                  { "rgb.hdr", 4 + 3 }, { "rgb.exr", 12 + 3 }, { "rgba.exr", 16 + 3 }, { "preview.dng", 3 } };
+    for (const auto& k : kinds)
+        for (int iMode = 0; iMode < 2; ++iMode)
+            QTest::addRow("%s %s", k.pName, iMode ? "fit" : "full") << QString::fromLatin1(k.pName) << iMode << k.dPerPixel;
+}
+
+// Each format and depth at the edge of a budget: exactly the bytes the decode was worked out to
+// need opens, one byte less is refused before anything is decoded.
+void TestKelmImport::budgetEdges()
+{
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    QFETCH(double, perPixel);
+    SDecodeOptions options;
+    if (mode == 1) {
+        options.iFitWidth = 32;
+        options.iFitHeight = 32;
+        options.bFastReduce = true;
+    }
+    const SDecodeResult open = decodeImageFile(path(name), options);
+    QVERIFY2(open.iCode == 0, qPrintable(open.sMessage));
+    if (mode == 0)
+        QVERIFY2(open.iPeakBytes >= qint64(perPixel * PictureFiles::kWidth * PictureFiles::kHeight), qPrintable(QString::number(open.iPeakBytes)));
+    options.iBudgetBytes = open.iPeakBytes;
+    const SDecodeResult edge = decodeImageFile(path(name), options);
+    QVERIFY2(edge.iCode == 0, qPrintable(edge.sMessage));
+    QCOMPARE(cv::norm(edge.image, open.image, cv::NORM_INF), 0.0);
+    options.iBudgetBytes = open.iPeakBytes - 1;
+    const SDecodeResult over = decodeImageFile(path(name), options);
+    QCOMPARE(over.iCode, int(DECODE_TOO_LARGE));
+    QVERIFY2(over.sMessage.contains(QLatin1String("64 x 48")) || over.sMessage.contains(QLatin1String("needs more memory")), qPrintable(over.sMessage));
+    QVERIFY(over.image.empty());
+}
+
+void TestKelmImport::budgetAtItsLimit_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char* pFormat : { "png", "jpg", "bmp", "gif", "tif", "hdr", "exr" })
+        QTest::newRow(pFormat) << QString::fromLatin1(pFormat);
+}
+
+// Headers claiming pictures just within and just beyond the real budget of 2 GB, per format:
+// within, the small file is refused as incomplete (before the picture is allocated); beyond, as
+// too large. The per-pixel cost is read from two smaller claims.
+void TestKelmImport::budgetAtItsLimit()
+{
+    QFETCH(QString, format);
+    const QByteArray sFormat = format.toLatin1();
+    const int w = format == QLatin1String("jpg") || format == QLatin1String("gif") ? 16000 : 20000;
+    auto peakOf = [&](int h) {
+        const QString sPath = path(QStringLiteral("limit.%1").arg(format));
+        PictureFiles::write(sPath, PictureFiles::hugeClaim(sFormat.constData(), w, h));
+        return decodeImageFile(sPath);
+    };
+    const SDecodeResult a = peakOf(1000), b = peakOf(2000);
+    QVERIFY2(a.iPeakBytes > 0 && b.iPeakBytes > a.iPeakBytes, qPrintable(a.sMessage + QLatin1Char(' ') + b.sMessage));
+    const double dPerRow = double(b.iPeakBytes - a.iPeakBytes) / 1000.0;
+    const double dRows = (double(kDecodeBudgetBytes) - a.iPeakBytes) / dPerRow + 1000.0;
+    // JPEG rows come in blocks of 16.
+    const int iStep = format == QLatin1String("jpg") ? 32 : 2;
+    const SDecodeResult within = peakOf(int(dRows) - iStep), beyond = peakOf(int(dRows) + iStep);
+    QVERIFY2(within.iCode == DECODE_BROKEN && within.sMessage.contains(QLatin1String("incomplete")), qPrintable(within.sMessage));
+    QVERIFY(within.iPeakBytes <= kDecodeBudgetBytes && within.iPeakBytes > kDecodeBudgetBytes - 64 * dPerRow);
+    QVERIFY2(beyond.iCode == DECODE_TOO_LARGE, qPrintable(beyond.sMessage));
+    QVERIFY(beyond.iPeakBytes > kDecodeBudgetBytes);
+}
+
+// Files over 2 GiB (sparse): offsets and sizes beyond 32 bits are followed, not cut.
+void TestKelmImport::fileOverTwoGigabytes()
+{
+    const qint64 iFar = (qint64(2) << 30) + 12345;
+    // A JPEG followed by more than 2 GiB of nothing.
+    const QString sJpeg = path(QStringLiteral("long.jpg"));
+    {
+        QFile f(sJpeg);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write(PictureFiles::jpegWithOrientation(6)) > 0);
+        QVERIFY(f.resize(iFar + 1000));
+    }
+    // A BMP whose pixel data lies past 2 GiB.
+    const QString sBmp = path(QStringLiteral("far.bmp"));
+    {
+        const QByteArray bmp = PictureFiles::allFormats()[10].bytes; // rgb.bmp
+        const quint32 uOffset = quint32(uchar(bmp[10])) | (quint32(uchar(bmp[11])) << 8);
+        QByteArray head = bmp.left(int(uOffset));
+        for (int i = 0; i < 4; ++i)
+            head[10 + i] = char((quint64(iFar) >> (8 * i)) & 0xff);
+        QFile f(sBmp);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(f.write(head) == head.size());
+        QVERIFY(f.seek(iFar));
+        QVERIFY(f.write(bmp.mid(int(uOffset))) > 0);
+    }
+    for (const QString& sPath : { sJpeg, sBmp }) {
+        QVERIFY(QFileInfo(sPath).size() > (qint64(2) << 30));
+        const SDecodeResult r = decodeImageFile(sPath);
+        QVERIFY2(r.iCode == 0, qPrintable(r.sMessage));
+        const bool bTurned = sPath.endsWith(QLatin1String(".jpg"));
+        QCOMPARE(r.image.cols, bTurned ? PictureFiles::kHeight : PictureFiles::kWidth);
+        QVERIFY(distance(at(r.image, 0.15, 0.15), bTurned ? kBlue : kRed) <= 12);
+    }
+}
+
+void TestKelmImport::cancelInEveryMode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode"); // 0 full (the saves' reload), 1 screen fit, 2 icon
+    for (const char* pName : { "large.png", "rgb.jpg", "progressive.jpg", "rgb.bmp", "rle8.bmp", "palette.gif", "lzw.tif", "tiled.tif",
+                               "float.tif", "rgb.hdr", "rgb.exr", "preview.dng", "swapped.png" })
+        for (int iMode = 0; iMode < 3; ++iMode)
+            QTest::addRow("%s %s", pName, iMode == 0 ? "full" : iMode == 1 ? "fit" : "icon") << QString::fromLatin1(pName) << iMode;
+}
+
+// The cancel hook is polled all through a decode: a cancel halfway through ends it with
+// DECODE_CANCELLED, in every format and mode.
+void TestKelmImport::cancelInEveryMode()
+{
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    SDecodeOptions options;
+    if (mode > 0) {
+        options.iFitWidth = mode == 1 ? 40 : 20;
+        options.iFitHeight = mode == 1 ? 30 : 20;
+        options.bFastReduce = true;
+    }
+    int iPolls = 0;
+    options.isCancelled = [&iPolls] { return ++iPolls < 0; };
+    const SDecodeResult whole = decodeImageFile(path(name), options);
+    QVERIFY2(whole.iCode == 0, qPrintable(whole.sMessage));
+    const int iTotal = iPolls;
+    QVERIFY2(iTotal >= 3, qPrintable(QString::number(iTotal)));
+    for (const int iAt : { 1, iTotal / 2, iTotal - 1 }) {
+        int iSeen = 0;
+        options.isCancelled = [&iSeen, iAt] { return ++iSeen >= iAt; };
+        const SDecodeResult r = decodeImageFile(path(name), options);
+        QCOMPARE(r.iCode, int(DECODE_CANCELLED));
+        QVERIFY(r.image.empty());
+        QVERIFY(r.sMessage.contains(QLatin1String("cancelled")));
+    }
+}
+
+void TestKelmImport::reducedOpenMatchesFullDecode_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("profile"); // a wide-gamut profile in place of the photo's own
+    QTest::addColumn<QSize>("fit");
+    QTest::addRow("rocket at 24 MP") << "rocket" << 0 << false << QSize(2000, 900);
+    QTest::addRow("rocket at 24 MP, wide-gamut profile") << "rocket" << 0 << true << QSize(2000, 900);
+    QTest::addRow("rocket at 24 MP turned 6") << "rocket" << 6 << false << QSize(2000, 900);
+    QTest::addRow("rocket at 24 MP turned 8, profile") << "rocket" << 8 << true << QSize(2000, 900);
+    QTest::addRow("rocket at 24 MP as an icon") << "rocket" << 0 << false << QSize(500, 500);
+}
+
+// The screen fit decodes JPEGs at a reduced scale and converts the profile after the
+// reduction; against the full decode reduced to the same size (the open as it was), the size
+// is exact and the colours differ by resampling only. The sample photos are enlarged to a
+// camera's 24 megapixels.
+void TestKelmImport::reducedOpenMatchesFullDecode()
+{
+    QFETCH(QString, photo);
+    QFETCH(int, orientation);
+    QFETCH(bool, profile);
+    QFETCH(QSize, fit);
+    const QString sBig = path(photo + QStringLiteral("-24mp.jpg"));
+    if (!QFileInfo::exists(sBig)) {
+        const SDecodeResult sample = decodeImageFile(QDir(qEnvironmentVariable("FENNIC_SAMPLES")).filePath(photo + QStringLiteral(".jpg")));
+        QVERIFY2(sample.iCode == 0, qPrintable(sample.sMessage));
+        cv::Mat big;
+        cv::resize(sample.image, big, cv::Size(6000, 4000), 0, 0, cv::INTER_CUBIC);
+        QVERIFY(PictureFiles::write(sBig, PictureFiles::jpegOf(big, 92)));
+    }
+    QFile source(sBig);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = PictureFiles::withJpegSegments(source.readAll(), orientation, profile ? PictureFiles::wideGamutProfile() : QByteArray());
+    const QString sPath = file(QStringLiteral("reduced.jpg"), bytes);
+    const SDecodeResult full = decodeImageFile(sPath);
+    QVERIFY2(full.iCode == 0, qPrintable(full.sMessage));
+    SDecodeOptions options;
+    options.iFitWidth = fit.width();
+    options.iFitHeight = fit.height();
+    options.bFastReduce = true;
+    const SDecodeResult fast = decodeImageFile(sPath, options);
+    QVERIFY2(fast.iCode == 0, qPrintable(fast.sMessage));
+    QCOMPARE(fast.bProfileConverted, profile);
+    QCOMPARE(full.bProfileConverted, profile);
+    QCOMPARE(fast.iSourceWidth, full.iSourceWidth);
+    QCOMPARE(fast.iSourceHeight, full.iSourceHeight);
+    QCOMPARE(full.iSourceWidth, full.image.cols);
+    QCOMPARE(full.image.cols, orientation >= 5 ? 4000 : 6000);
+    const double dScale = std::min({ 1.0, double(fit.width()) / full.image.cols, double(fit.height()) / full.image.rows });
+    const cv::Size expected(qMax(1, qRound(full.image.cols * dScale)), qMax(1, qRound(full.image.rows * dScale)));
+    QCOMPARE(fast.image.cols, expected.width);
+    QCOMPARE(fast.image.rows, expected.height);
+    cv::Mat reference;
+    cv::resize(full.image, reference, expected, 0, 0, cv::INTER_AREA);
+    // The full-size decode keeps the program's fast inverse transform (so that full-size
+    // pictures stay as they were), whose blue and red lie about a level below the reduced
+    // transforms': that offset is bounded apart from the resampling difference.
+    cv::Mat difference;
+    cv::subtract(fast.image, reference, difference, cv::noArray(), CV_32F);
+    const cv::Scalar offset = cv::mean(difference);
+    for (int c = 0; c < 3; ++c)
+        QVERIFY2(std::abs(offset[c]) <= 1.5, qPrintable(QString::number(offset[c])));
+    QVERIFY2(std::abs(offset[1]) <= 0.25, qPrintable(QString::number(offset[1])));
+    cv::subtract(difference, offset, difference);
+    const double dMean = cv::norm(difference, cv::NORM_L1) / double(reference.total() * 3);
+    QVERIFY2(dMean <= 1.0, qPrintable(QString::number(dMean)));
+}
+
 void TestKelmImport::badFiles_data()
 {
     QTest::addColumn<QString>("name");
@@ -307,21 +623,26 @@ void TestKelmImport::badFiles_data()
     QTest::addRow("folder") << "." << QByteArray() << int(DECODE_UNREADABLE) << "folder";
     QTest::addRow("text") << "notes.png" << QByteArray("just some words, not a picture\n") << int(DECODE_UNKNOWN_FORMAT) << "not a picture";
     QTest::addRow("other format") << "picture.tga" << QByteArray() << int(DECODE_UNKNOWN_FORMAT) << "not a picture";
-    QTest::addRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3) << int(DECODE_BROKEN) << "damaged";
-    QTest::addRow("truncated png") << "cut.png" << png.left(png.size() * 2 / 3) << int(DECODE_BROKEN) << "damaged";
+    QTest::addRow("truncated jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
+    QTest::addRow("truncated png") << "cut.png" << png.left(png.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
     QTest::addRow("truncated bmp") << "cut.bmp" << bmp.left(bmp.size() * 2 / 3) << int(DECODE_BROKEN) << "incomplete";
-    QTest::addRow("header only jpeg") << "head.jpg" << jpeg.left(20) << int(DECODE_BROKEN) << "damaged";
+    QTest::addRow("header only jpeg") << "head.jpg" << jpeg.left(20) << int(DECODE_BROKEN) << "incomplete";
+    // Headers claiming huge pictures: beyond the memory budget or a side limit they are too
+    // large; within them, a small file cannot hold the picture it claims.
     struct SHuge {
         const char* pFormat;
         int w, h;
+        bool bTooLarge;
     };
-    for (const SHuge& h : { SHuge { "png", 40000, 10 }, SHuge { "png", 25000, 25000 }, SHuge { "jpg", 30000, 30000 },
-                            SHuge { "jpg", 8, 60000 }, SHuge { "bmp", 30001, 1 }, SHuge { "gif", 65535, 65535 },
-                            SHuge { "gif", 20, 40000 }, SHuge { "tif", 100000, 2 }, SHuge { "hdr", 10, 50000 },
-                            SHuge { "exr", 30001, 5 }, SHuge { "exr", 21000, 21000 } })
+    for (const SHuge& h : { SHuge { "png", 40000, 10, false }, SHuge { "png", 25000, 25000, false }, SHuge { "png", 30000, 30000, true },
+                            SHuge { "jpg", 30000, 30000, true }, SHuge { "jpg", 8, 60000, false }, SHuge { "bmp", 30001, 1, false },
+                            SHuge { "bmp", 70000, 1, true }, SHuge { "gif", 65535, 65535, true }, SHuge { "gif", 20, 40000, false },
+                            SHuge { "tif", 100000, 2, true }, SHuge { "hdr", 10, 50000, false }, SHuge { "hdr", 20000, 20000, true },
+                            SHuge { "exr", 70000, 5, true }, SHuge { "exr", 21000, 21000, true } })
         QTest::addRow("%s claims %d x %d", h.pFormat, h.w, h.h)
             << QStringLiteral("huge%1x%2.%3").arg(h.w).arg(h.h).arg(QLatin1String(h.pFormat)) << PictureFiles::hugeClaim(h.pFormat, h.w, h.h)
-            << int(DECODE_TOO_LARGE) << QStringLiteral("%1 x %2").arg(h.w).arg(h.h);
+            << int(h.bTooLarge ? DECODE_TOO_LARGE : DECODE_BROKEN)
+            << (h.bTooLarge ? QStringLiteral("%1 x %2").arg(h.w).arg(h.h) : QStringLiteral("incomplete"));
 }
 
 void TestKelmImport::badFiles()
@@ -338,12 +659,17 @@ void TestKelmImport::badFiles()
     QCOMPARE(r.iCode, code);
     QVERIFY(r.image.empty());
 
-    // The importer gives the same code and message.
+    // The importer gives the same code and message (for the same fit to its screen size).
+    SDecodeOptions fitted;
+    fitted.iFitWidth = 2000;
+    fitted.iFitHeight = 900;
+    fitted.bFastReduce = true;
+    const SDecodeResult f = decodeImageFile(sPath, fitted);
     CImport import;
-    QCOMPARE(import.full(sPath, 2000, 900), code);
+    QCOMPARE(import.full(sPath, 2000, 900), f.iCode);
     QString sMsg;
-    QCOMPARE(import.importer(false)->getLastError(sMsg), code);
-    QCOMPARE(sMsg, r.sMessage);
+    QCOMPARE(import.importer(false)->getLastError(sMsg), f.iCode);
+    QCOMPARE(sMsg, f.sMessage);
 }
 
 void TestKelmImport::failedImportLeavesTheEntitiesAlone()
@@ -385,6 +711,22 @@ void TestKelmImport::cancel()
     pImporter->setSourceImagePath(path(QStringLiteral("large.png")));
     QCOMPARE(pImporter->execute(true), 0);
     QCOMPARE(import.entity("InputImageEntity")->getWidth(), 2400);
+
+    // The icon importer's cancel works the same way, from another thread while it reads.
+    CImageImporter* pIcon = import.importer(true);
+    pIcon->setEnabled(false);
+    pIcon->setTargetWidth(500);
+    pIcon->setTargetHeight(500);
+    pIcon->setReadPreview(true);
+    pIcon->setSourceImagePath(path(QStringLiteral("large.png")));
+    pIcon->setEnabled(true);
+    std::thread iconCanceller([pIcon] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        pIcon->cancelImporter();
+    });
+    const int iIconCode = pIcon->execute(true);
+    iconCanceller.join();
+    QCOMPARE(iIconCode, int(DECODE_CANCELLED));
 }
 
 QTEST_GUILESS_MAIN(TestKelmImport)
