@@ -57,7 +57,8 @@ void CSaveMask::CRows::fill(int iSlot, int iMaskRow)
     const uchar* pMask = m_mask.m_alpha.ptr(iMaskRow);
     float* pOut = m_across[iSlot].data();
     const STap* pTap = m_mask.m_xTaps.data();
-    for (int x = 0; x < m_mask.m_iWidth; ++x, ++pTap) {
+    const int iWidth = m_mask.m_iWidth; // held here: the stores below could alias a member
+    for (int x = 0; x < iWidth; ++x, ++pTap) {
         const float fLeft = pMask[pTap->i0];
         pOut[x] = fLeft + (float(pMask[pTap->i1]) - fLeft) * pTap->f;
     }
@@ -83,8 +84,9 @@ const uchar* CSaveMask::CRows::row(int y)
     const float* pBottom = m_across[iBottom].data();
     const float f = tap.f;
     uchar* pOut = m_row.data();
+    const int iWidth = m_mask.m_iWidth;
     // Rounded once, here; the values stay within 0..255, so truncating v + 0.5 rounds.
-    for (int x = 0; x < m_mask.m_iWidth; ++x)
+    for (int x = 0; x < iWidth; ++x)
         pOut[x] = uchar(int(pTop[x] + (pBottom[x] - pTop[x]) * f + 0.5f));
     return pOut;
 }
