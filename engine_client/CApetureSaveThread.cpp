@@ -10,7 +10,6 @@
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/ImageWriter.h"
 
-
 #include <opencv2/core.hpp>
 
 #include <initializer_list>
