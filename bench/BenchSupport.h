@@ -1,7 +1,8 @@
 #pragma once
 
-// What the benchmarks share: timing, medians, the peak memory a run adds, and the 24-megapixel
-// JPEG the save benchmarks read with FreeImage's plain decode and encode as their reference.
+// What the benchmarks share: timing, medians, timing by turns beside a reference blur, the peak
+// memory a run adds, a sample picture of a given size, and the 24-megapixel JPEG the save
+// benchmarks read with FreeImage's plain decode and encode as their reference.
 
 #include "kelm/objects/ImageDecoder.h"
 
@@ -33,6 +34,45 @@ inline double median(std::vector<double> v)
 {
     std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
     return v[v.size() / 2];
+}
+
+struct STiming {
+    double dFirst;  // the first run
+    double dMedian; // the median of the runs after it
+    double dBlur;   // the median of the reference blurs run between them
+    double ratio() const { return dMedian / dBlur; }
+};
+
+// Runs f, then iRuns times the reference (one cv::GaussianBlur of the picture, sigma 3) and f
+// by turns, so that both see the same load on a noisy machine.
+inline STiming byTurns(int iRuns, const cv::Mat& picture, const std::function<void()>& f)
+{
+    const double dFirst = msOf(f);
+    std::vector<double> works, blurs;
+    for (int i = 0; i < iRuns; ++i) {
+        blurs.push_back(msOf([&] {
+            cv::Mat blurred;
+            cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 3.0);
+        }));
+        works.push_back(msOf(f));
+    }
+    return { dFirst, median(works), median(blurs) };
+}
+
+// A sample photo enlarged to cover iWidth x iHeight, its middle cut out; empty (with the reason
+// on stderr) when the sample cannot be read.
+inline cv::Mat samplePicture(const QString& sFile, int iWidth, int iHeight)
+{
+    const Kelm::SDecodeResult decoded = Kelm::decodeImageFile(sFile);
+    if (decoded.iCode < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(decoded.sMessage));
+        return cv::Mat();
+    }
+    cv::Mat big;
+    const double dScale = std::max(double(iWidth) / decoded.image.cols, double(iHeight) / decoded.image.rows);
+    cv::resize(decoded.image, big, cv::Size(int(decoded.image.cols * dScale + 0.5), int(decoded.image.rows * dScale + 0.5)), 0, 0,
+               cv::INTER_CUBIC);
+    return big(cv::Rect((big.cols - iWidth) / 2, (big.rows - iHeight) / 2, iWidth, iHeight)).clone();
 }
 
 // A field of /proc/self/status in megabytes.

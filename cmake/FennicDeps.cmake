@@ -1,13 +1,15 @@
-# Qt 6, OpenCV (core, imgproc), FreeImage and Little CMS 2, all from Debian's packages.
+# Qt 6, OpenCV (core, imgproc, photo), FreeImage and Little CMS 2, all from Debian's packages.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Xml Test LinguistTools)
 
-# Debian's split OpenCV packages ship no CMake or pkg-config files for core and imgproc alone.
+# Debian's split OpenCV packages ship no CMake or pkg-config files for core, imgproc and photo alone.
+# photo: exposure merging and alignment, tone mapping, non-local-means denoising.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
 find_library(OPENCV_CORE_LIBRARY opencv_core REQUIRED)
 find_library(OPENCV_IMGPROC_LIBRARY opencv_imgproc REQUIRED)
+find_library(OPENCV_PHOTO_LIBRARY opencv_photo REQUIRED)
 add_library(fennic_opencv INTERFACE)
 target_include_directories(fennic_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
-target_link_libraries(fennic_opencv INTERFACE ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
+target_link_libraries(fennic_opencv INTERFACE ${OPENCV_PHOTO_LIBRARY} ${OPENCV_IMGPROC_LIBRARY} ${OPENCV_CORE_LIBRARY})
 add_library(Fennic::OpenCV ALIAS fennic_opencv)
 
 find_path(FREEIMAGE_INCLUDE_DIR FreeImage.h REQUIRED)

@@ -43,7 +43,7 @@ const QList<SSuffix>& suffixTable()
         {"RAW", ImageRaw}, {"RAF", ImageRaw}, {"DNG", ImageRaw}, {"MEF", ImageRaw}, {"RWL", ImageRaw},
         {"KDC", ImageRaw}, {"FFF", ImageRaw},
 
-        {"HDR", ImageHdr}, {"EXR", ImageHdr},
+        {"HDR", ImageHdr, SaveHdr, ".hdr"}, {"EXR", ImageHdr, SaveExr, ".exr"},
     };
     return table;
 }

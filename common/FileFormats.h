@@ -14,8 +14,9 @@ namespace FileFormats {
 
 // The class of picture a suffix names, as the picture tiles are told ("LDR", "RAW", "HDR").
 enum EImageClass { ImageStandard, ImageRaw, ImageHdr };
-// What a save writes for a suffix; SaveNone: no save can write it.
-enum ESaveFormat { SaveNone, SaveJpeg, SaveBmp, SavePng, SaveTiff };
+// What a save writes for a suffix; SaveNone: no save can write it. Radiance HDR and OpenEXR
+// are written by the full-parameter save only (no Save As entry names them).
+enum ESaveFormat { SaveNone, SaveJpeg, SaveBmp, SavePng, SaveTiff, SaveHdr, SaveExr };
 
 struct SSuffix
 {

@@ -24,4 +24,23 @@ public:
     // The adjustment panel changed its page: true shows the fast-adjust view, false the
     // selective-colour canvas. (Not pure, so stand-ins that predate it stay valid.)
     virtual void showBasicView(bool bShow) { (void)bShow; }
+
+    // The tilt-shift controls of the fast-adjust panel reach the fast-adjust view only
+    // through these forwarders, and the view reads the panel's strength back.
+    virtual void showCircleTiltShift(bool bOn) { (void)bOn; }
+    virtual void showLineTiltShift(bool bOn) { (void)bOn; }
+    virtual void setTiltShiftStrength(int iStrength) { (void)iStrength; }
+    virtual void setTiltShiftAngle(int iAngle) { (void)iAngle; }
+    virtual void setShiftStyle(int iStyle) { (void)iStyle; }
+    virtual void hideTiltShift() {}
+    virtual int tiltShiftStrength() const { return 0; }
+    // The view took its overlays off (a rotation): the panel's presets follow.
+    virtual void resetTiltShiftButtons() {}
+    // The adjustment panel is about to reload the canvas for the selective-colour page,
+    // which drops its strokes: with unsaved strokes the save question comes first. Now: no
+    // question, the panel reloads; Later: the main window reloads through
+    // CAdjustmentWidget::reloadSelectiveColourPage ("No" has done so, or "Yes" started a save
+    // whose answer will); Cancelled: the page stays as it was.
+    enum class ECanvasReload { Now, Later, Cancelled };
+    virtual ECanvasReload confirmCanvasReload() { return ECanvasReload::Now; }
 };

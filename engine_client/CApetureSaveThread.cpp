@@ -100,7 +100,7 @@ int CApetureSaveThread::runJob(QString& sMsg)
 int CApetureSaveThread::save(QString& sMsg)
 {
     // Everything that can be told from the request is checked before the long work.
-    const int iTarget = checkImageTarget(m_sSavePath, sMsg);
+    const int iTarget = checkBottomUpTarget(m_sSavePath, sMsg);
     if (iTarget < 0)
         return iTarget;
     if (m_maskAlpha.empty()) {

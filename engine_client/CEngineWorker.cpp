@@ -120,6 +120,20 @@ bool CEngineWorker::shareEntity(const QString& sName, CImageEntity* pOwner)
     return true;
 }
 
+void CEngineWorker::shareRequiredEntity(const QString& sName, CImageEntity* pOwner)
+{
+    if (!shareEntity(sName, pOwner))
+        reportMissing(sName);
+}
+
+void CEngineWorker::reportMissing(const QString& sName)
+{
+    const QString sPipeline = m_pManager ? m_pManager->getProjectPath() : QString();
+    logLine(QStringLiteral("\"%1\" is missing from the pipeline %2 of %3; it is skipped")
+                .arg(sName, sPipeline.isEmpty() ? QStringLiteral("(none loaded)") : sPipeline, m_sConfigFile),
+            LML_ERROR, 0);
+}
+
 void CEngineWorker::unshareEntities(const QStringList& names, bool bClear)
 {
     for (const QString& sName : names) {

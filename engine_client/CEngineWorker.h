@@ -78,8 +78,32 @@ protected:
         return dynamic_cast<T*>(findBaseObject(sName));
     }
     CBaseObject* findBaseObject(const QString& sName) const;
+    // The object a job must change or run: null, with a line on the worker's log (level 3,
+    // channel 0) naming it, when the loaded pipeline lacks it or it is of another class.
+    template <class T>
+    T* requireObject(const QString& sName)
+    {
+        T* pObject = findObject<T>(sName);
+        if (!pObject)
+            reportMissing(sName);
+        return pObject;
+    }
+    // Changes the named object between its setEnabled(false) and setEnabled(true); a missing
+    // one is skipped (and logged).
+    template <class T, class F>
+    void changeNamed(const QString& sName, F&& change)
+    {
+        if (T* pObject = requireObject<T>(sName)) {
+            pObject->setEnabled(false);
+            change(*pObject);
+            pObject->setEnabled(true);
+        }
+    }
+    void reportMissing(const QString& sName);
     // Makes the named entity of this instance share pOwner; false when the pipeline lacks it.
     bool shareEntity(const QString& sName, CImageEntity* pOwner);
+    // The same for a job's entity: a missing one is logged as requireObject does.
+    void shareRequiredEntity(const QString& sName, CImageEntity* pOwner);
     // Ends the sharing of the named entities (skipping absent ones), and clears their pictures.
     void unshareEntities(const QStringList& names, bool bClear);
     void logLine(const QString& sMsg, int lml, int channel);

@@ -5,10 +5,15 @@
 #include "engine_client/CApetureProcessThread.h"
 #include "engine_client/CApetureSaveThread.h"
 #include "engine_client/CDummyShellSystem.h"
+#include "engine_client/CEffectIcon.h"
+#include "engine_client/CIEThread.h"
 #include "engine_client/COriginalKeeper.h"
 #include "engine_client/CImportThread.h"
+#include "engine_client/CSaveThread.h"
 #include "engine_client/CShiftProcessThread.h"
 #include "engine_client/CShiftSaveThread.h"
+#include "engine_client/CSpliceThread.h"
+#include "engine_client/CTMOThread.h"
 #include "kelm/CBase.h"
 #include "kelm/CImageEntity.h"
 #include "kelm/CLog.h"
@@ -54,6 +59,11 @@ struct SWorkerSlots
     SSlot<CShiftProcessThread> shift;
     SSlot<CApetureSaveThread> apetureSave;
     SSlot<CShiftSaveThread> shiftSave;
+    SSlot<CSaveThread> fullSave;
+    SSlot<CTMOThread> toneMapping;
+    SSlot<CIEThread> imageEnhance;
+    SSlot<CEffectIcon> effectIcon;
+    SSlot<CSpliceThread> splice;
 };
 SWorkerSlots g_slots;
 
@@ -117,9 +127,11 @@ CKelmClient::~CKelmClient()
     // The named slots first, in their order; then every other worker the client still
     // keeps (jobs of overwritten slots), in creation order. Each stops and is waited for;
     // none outlives the engine instance whose entities it shares.
-    const quint64 named[] = { g_slots.import.iSerial, g_slots.apetureSave.iSerial, g_slots.shiftSave.iSerial,
-                              g_slots.apetureOrg.iSerial, g_slots.apetureBlur.iSerial, g_slots.shift.iSerial,
-                              g_slots.icon.iSerial, g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial };
+    const quint64 named[] = { g_slots.import.iSerial, g_slots.toneMapping.iSerial, g_slots.imageEnhance.iSerial,
+                              g_slots.fullSave.iSerial, g_slots.apetureSave.iSerial, g_slots.shiftSave.iSerial, g_slots.apetureOrg.iSerial,
+                              g_slots.apetureBlur.iSerial, g_slots.shift.iSerial, g_slots.icon.iSerial,
+                              g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial, g_slots.effectIcon.iSerial,
+                              g_slots.splice.iSerial };
     g_slots = SWorkerSlots();
     for (const quint64 iSerial : named)
         retire(iSerial);
@@ -261,11 +273,10 @@ void CKelmClient::loadHDRIcon(const QString& sPath, int iWidth, int iHeight, int
 
 void CKelmClient::loadEffectIcon(int iEffect, int iVignet, int iFrame, int iCmdId)
 {
-    // No effect-icon job exists in this program.
-    Q_UNUSED(iEffect);
-    Q_UNUSED(iVignet);
-    Q_UNUSED(iFrame);
-    Q_UNUSED(iCmdId);
+    auto pJob = std::make_unique<CEffectIcon>(this);
+    pJob->setParam(entity(QStringLiteral("SourceImageEntitySmall")), entity(QStringLiteral("EffectImageEntity")), iEffect, iVignet,
+                   iFrame, iCmdId);
+    occupy(g_slots.effectIcon, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::resetImageEntities()
@@ -416,7 +427,7 @@ bool CKelmClient::isIconLoading()
 
 bool CKelmClient::isEffectIconLoading()
 {
-    return false; // no effect-icon job exists in this program
+    return g_slots.effectIcon.pWorker != nullptr;
 }
 
 bool CKelmClient::isHDRIconLoading()
@@ -431,7 +442,7 @@ bool CKelmClient::isAlbumIconLoading()
 
 bool CKelmClient::isSaving()
 {
-    return g_slots.apetureSave.pWorker != nullptr || g_slots.shiftSave.pWorker != nullptr;
+    return g_slots.apetureSave.pWorker != nullptr || g_slots.shiftSave.pWorker != nullptr || g_slots.fullSave.pWorker != nullptr;
 }
 
 void CKelmClient::cancelImport()
@@ -467,19 +478,11 @@ void CKelmClient::saveImage(const QString& sSavePath, const int* pParams, const 
                             int iQuality, bool bTif16, int iCmdId, int iUnused, const QVector4D& roi, bool bCropped,
                             bool bReimport, bool bAlignment, bool bAntiGhost)
 {
-    Q_UNUSED(sSavePath);
-    Q_UNUSED(pParams);
-    Q_UNUSED(curve);
-    Q_UNUSED(iColorSpace);
-    Q_UNUSED(iQuality);
-    Q_UNUSED(bTif16);
-    Q_UNUSED(iCmdId);
     Q_UNUSED(iUnused);
-    Q_UNUSED(roi);
-    Q_UNUSED(bCropped);
-    Q_UNUSED(bReimport);
-    Q_UNUSED(bAlignment);
-    Q_UNUSED(bAntiGhost);
+    auto pJob = std::make_unique<CSaveThread>(this);
+    pJob->setParam(sSavePath, m_sImagePath, entity(kSource), entity(kMergeResult), pParams, curve, roi, bCropped, iColorSpace,
+                   iQuality, bTif16, iCmdId, bReimport, bAlignment, bAntiGhost);
+    occupy(g_slots.fullSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 // ---- post-process pipeline and client-kept values ----
@@ -584,31 +587,40 @@ void CKelmClient::cancelBatch()
 
 void CKelmClient::runToneMapping(int iCmdId)
 {
-    Q_UNUSED(iCmdId);
     for (const QString& sName : { kLDRCache, kResult }) {
         if (CImageEntity* pEntity = entity(sName)) {
             pEntity->setShareImageEntity(nullptr);
             pEntity->clearImages();
         }
     }
+    // (No post-process thread exists whose results would be cleared here.)
+    int toneValues[8];
+    std::copy(std::begin(m_toneValues), std::end(m_toneValues), toneValues);
+    toneValues[PID_IMAGE_ENHANCE] = m_iImageEnhanceValue;
+    auto pJob = std::make_unique<CTMOThread>(this);
+    pJob->setParam(entity(kSource), entity(kMergeResult), entity(kLDRCache), toneValues, m_sImagePath, m_bAlignment, m_bAntiGhost,
+                   iCmdId);
+    // A running job of the slot lives on, unrecognised, until the client goes.
+    occupy(g_slots.toneMapping, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::runImageEnhance(int iCmdId)
 {
-    Q_UNUSED(iCmdId);
+    auto pJob = std::make_unique<CIEThread>(this);
+    pJob->setParam(entity(kSource), entity(kIEResult), m_iImageEnhanceValue, iCmdId);
+    occupy(g_slots.imageEnhance, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::startSplice(const QString& sSpliceName, const QMap<QString, QString>& params, int iImageId,
                               const QImage& image, const QVector4D& roi, int iWorkWidth, int iWorkHeight, int iCmdId)
 {
-    Q_UNUSED(sSpliceName);
-    Q_UNUSED(params);
-    Q_UNUSED(iImageId);
-    Q_UNUSED(image);
-    Q_UNUSED(roi);
-    Q_UNUSED(iWorkWidth);
-    Q_UNUSED(iWorkHeight);
-    Q_UNUSED(iCmdId);
+    m_spliceRequest = { sSpliceName, params, iImageId, image, roi, iWorkWidth, iWorkHeight, iCmdId };
+    if (g_slots.splice.pWorker)
+        return;
+    auto pJob = std::make_unique<CSpliceThread>(this);
+    pJob->setParam(entity(QStringLiteral("SpliceResultImageEntity")), sSpliceName, &params, iImageId, image.isNull() ? nullptr : &image,
+                   roi, iWorkWidth, iWorkHeight, iCmdId);
+    occupy(g_slots.splice, std::move(pJob))->start(QThread::InheritPriority);
 }
 
 void CKelmClient::initPostProcess(bool bReload, int iCmdId)
@@ -715,6 +727,13 @@ void CKelmClient::routeReport(quint64 iSerial, int iCode, const QString& sMsg, i
         CImageEntity* pResult = entity(QStringLiteral("ApetureBlurResultImageEntity"));
         QImage image = pResult ? pResult->getQImage(0) : QImage();
         emit updateApetureBlurImg(iCmdId, image);
+    } else if (g_slots.fullSave.holds(iSerial)) {
+        retire(g_slots.fullSave.take());
+        emit saveOK(iCmdId, iCode >= 0);
+    } else if (g_slots.effectIcon.holds(iSerial)) {
+        retire(g_slots.effectIcon.take());
+        CImageEntity* pIcon = entity(QStringLiteral("EffectImageEntity"));
+        emit updateEffectIcon(iCmdId, pIcon ? pIcon->getQImage(0) : QImage(), iCode, m_iWorkingWidth, m_iWorkingHeight);
     } else if (g_slots.apetureSave.holds(iSerial)) {
         retire(g_slots.apetureSave.take());
         emit saveApetureImageOK(iCmdId, iCode, sMsg);

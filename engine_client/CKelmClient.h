@@ -64,7 +64,8 @@ public:
     // As loadIcon into "AlbumIconImageEntity" / "HDRIconImageEntity"; their reports are ignored.
     void loadAlbumIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused);
     void loadHDRIcon(const QString& sPath, int iWidth, int iHeight, int iCmdId, int iUnused);
-    // Effect thumbnails: the effect-icon job does not exist yet, so this does nothing.
+    // One FX thumbnail of "SourceImageEntitySmall" with the effect, vignette and frame into
+    // "EffectImageEntity". Answer: updateEffectIcon with the job's code and the working size.
     void loadEffectIcon(int iEffect, int iVignet, int iFrame, int iCmdId);
 
     // Recreate the colour-layer and grey-layer pipelines (fresh default parameters, empty input).
@@ -98,7 +99,7 @@ public:
     static bool isEffectIconLoading();
     static bool isHDRIconLoading();
     static bool isAlbumIconLoading();
-    // True while a save runs (from saveApetureImage or saveShiftImage until its answer).
+    // True while a save runs (from saveApetureImage, saveShiftImage or saveImage until its answer).
     static bool isSaving();
     // Asks the running main import to stop; it still reports (with a negative code).
     static void cancelImport();
@@ -117,7 +118,11 @@ public:
     // and message.
     void saveShiftImage(const QString& sSrcPath, const QString& sSavePath, const int* pParams,
                         int iPreviewWidth, int iPreviewHeight, int iCmdId);
-    // The full-parameter save; its job does not exist yet, so this does nothing.
+    // The full-parameter save (CSaveThread) of the client's picture: the block's every
+    // adjustment, from the client's pictures or the source file imported again (bReimport),
+    // written by the save step with the quality, colour space and 16-bit TIFF choice. A save path
+    // ending in ".hdr" or ".exr" (as written) writes the merged radiance. Everything is copied
+    // at once. Answer: saveOK with true when the job's code is 0 or more.
     void saveImage(const QString& sSavePath, const int* pParams, const QPolygon& curve, int iColorSpace,
                    int iQuality, bool bTif16, int iCmdId, int iUnused, const QVector4D& roi, bool bCropped,
                    bool bReimport, bool bAlignment, bool bAntiGhost);
@@ -127,23 +132,39 @@ public:
     bool getPreview(double dOutWidth, double dOutHeight, double dX, double dY, double dWidth, double dHeight,
                     int iRotation, int iCmdId, bool bSkipIfBusy, double dZoom, double dScale, bool bCut);
     bool doCut(double dX, double dY, double dWidth, double dHeight, double dFullWidth, double dFullHeight, int iCmdId);
-    // Pids 0 to 5 and 7 are kept by the client (their tone-mapping and enhance jobs do not
-    // exist yet); every other pid would go to the post-process threads. True when a
-    // command was sent.
+    // Pids 0 to 5 and 7 are kept by the client: a changed value runs the tone-mapping merge
+    // (resp. the enhancement) again while that pid is enabled. Every other pid would go to the
+    // post-process threads. True when a command was sent.
     bool setPipeline(int pid, int iValue, int iCmdId, bool bSkipIfBusy, bool bEnable = false);
     bool setPipeline(int pid, const QVector<int>& values, int iCmdId, bool bSkipIfBusy);
     bool setPipeline(int pid, const QPolygon& points, int iCmdId, bool bSkipIfBusy);
     void enablePipeline(int pid, bool bEnable);
     void rerunPipeline(int pid, int iCmdId);
-    // Batch, tone-mapping, enhance and splice jobs do not exist yet: these do nothing
-    // beyond the client-side bookkeeping their descriptions give.
+    // The batch job does not exist yet: these do nothing.
     void startBatch(const QString& sJobText, int iCmdId);
     void pauseBatch();
     void cancelBatch();
+    // The tone-mapping merge of "SourceImageEntity" into "MergeResultImageEntity" and
+    // "LDRCacheImageEntity" with the kept tone values (the LDR cache and the result emptied
+    // first); the image enhancement of "SourceImageEntity" into "IEResultImageEntity". Their
+    // reports change nothing; the jobs are kept until the client goes.
     void runToneMapping(int iCmdId);
     void runImageEnhance(int iCmdId);
+    // A splice into "SpliceResultImageEntity" (CSpliceThread). While a splice job exists a
+    // further request is only kept (getSpliceRequest) and starts nothing.
     void startSplice(const QString& sSpliceName, const QMap<QString, QString>& params, int iImageId,
                      const QImage& image, const QVector4D& roi, int iWorkWidth, int iWorkHeight, int iCmdId);
+    struct SSpliceRequest {
+        QString sName;
+        QMap<QString, QString> params;
+        int iImageId = 0;
+        QImage image;
+        QVector4D roi;
+        int iWorkWidth = 0;
+        int iWorkHeight = 0;
+        int iCmdId = -1;
+    };
+    const SSpliceRequest& getSpliceRequest() const { return m_spliceRequest; }
     void initPostProcess(bool bReload, int iCmdId);
     void clearResultEntities();
     void startPostProcessThreads();
@@ -250,6 +271,7 @@ private:
     bool m_bAlignment = false;
     bool m_bAntiGhost = false;
     QVector<QString> m_exif;
+    SSpliceRequest m_spliceRequest;
     // The opened picture's original, kept aside by the saves before one writes over it; let
     // go when another picture is opened.
     std::shared_ptr<COriginalKeeper> m_pOriginals;

@@ -1,5 +1,8 @@
 #include "graphcut/ColorKMeans.h"
 
+#include "graphcut/ParallelBands.h"
+
+#include <algorithm>
 #include <cmath>
 
 ColorKMeans::ColorKMeans(const unsigned char* samples, int n, unsigned k)
@@ -24,13 +27,29 @@ unsigned ColorKMeans::assignSamples()
             centres[3 * j + c] = m_clusters[j].centre[c];
     m_search.assign(centres.data(), int(k));
 
+    // Every sample's nearest centre on its own: bands of samples search side by side (small runs in
+    // one band, where handing out work would cost more than it saves). The total is an unsigned sum,
+    // the same in any order; the counts follow from the labels.
+    enum { BandSamples = 256, MaxBands = 64, BandDistances = 65536 };
+    const int bandSamples = std::size_t(m_sampleCount) * k < BandDistances
+        ? std::max(1, m_sampleCount)
+        : std::max<int>(BandSamples, (m_sampleCount + MaxBands - 1) / MaxBands);
+    const int bands = (m_sampleCount + bandSamples - 1) / bandSamples;
+    unsigned bandTotal[MaxBands] = {};
+    graphcut::inBands(m_sampleCount, bandSamples, [&](int begin, int end) {
+        unsigned total = 0;
+        for (int s = begin; s < end; ++s) {
+            int nearest = 0;
+            total += m_search.nearest(m_samples + 3 * std::size_t(s), &nearest);
+            m_label[s] = nearest;
+        }
+        bandTotal[begin / bandSamples] = total;
+    });
     unsigned total = 0;
-    for (int s = 0; s < m_sampleCount; ++s) {
-        int nearest = 0;
-        total += m_search.nearest(m_samples + 3 * std::size_t(s), &nearest);
-        m_label[s] = nearest;
-        ++m_clusters[nearest].memberCount;
-    }
+    for (int b = 0; b < bands; ++b)
+        total += bandTotal[b];
+    for (int s = 0; s < m_sampleCount; ++s)
+        ++m_clusters[m_label[s]].memberCount;
     return total;
 }
 

@@ -1,48 +1,27 @@
 #include "graphcut/Graph.h"
 
+#include "graphcut/BlockPool.h"
+#include "graphcut/ParallelBands.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace {
-
-GraphAllocationHook g_allocationHook = nullptr;
-
-bool allowed(std::size_t bytes)
-{
-    return !g_allocationHook || g_allocationHook(bytes);
-}
 
 void* graphMalloc(std::size_t bytes)
 {
-    return allowed(bytes) ? std::malloc(bytes) : nullptr;
+    return graphcut::blockAllowed(bytes) ? std::malloc(bytes) : nullptr;
 }
 
-// Node and arc arrays start on a cache line, so no 32-byte node record straddles two lines.
+// Node and arc arrays come from the segmentation's block pool: on a cache line, so no 32-byte node
+// record straddles two lines, large ones on huge pages, and a graph of the same size in the next
+// call reuses memory that is already faulted in.
 void* graphAllocArray(std::size_t bytes)
 {
-    if (!allowed(bytes))
-        return nullptr;
-    void* p = nullptr;
-    if (posix_memalign(&p, 64, bytes) != 0)
-        return nullptr;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    // The arrays of a full-size picture are tens of megabytes; huge pages cut the cost of faulting
-    // them in and of the TLB misses while the flow walks them. Only whole pages are advised.
-    if (bytes >= (std::size_t(4) << 20)) {
-        const std::uintptr_t page = 4096;
-        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
-        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(page - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    return p;
+    return graphcut::takeBlock(bytes);
 }
 
 // Moves an array to a larger block; the old block stays untouched when that fails.
@@ -51,7 +30,7 @@ void* graphGrowArray(void* old, std::size_t oldBytes, std::size_t bytes)
     void* p = graphAllocArray(bytes);
     if (p && old) {
         std::memcpy(p, old, oldBytes);
-        std::free(old);
+        graphcut::giveBackBlock(old);
     }
     return p;
 }
@@ -60,7 +39,7 @@ void* graphGrowArray(void* old, std::size_t oldBytes, std::size_t bytes)
 
 void setGraphAllocationHook(GraphAllocationHook hook)
 {
-    g_allocationHook = hook;
+    graphcut::setBlockHook(hook);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +105,7 @@ Graph<captype, tcaptype, flowtype>::Graph(int nodeEstimate, int edgeEstimate, vo
     if (m_nodes)
         m_arcs = static_cast<arc*>(graphAllocArray(sizeof(arc) * 2 * std::size_t(edgeEstimate)));
     if (!m_nodes || !m_arcs) {
-        std::free(m_nodes);
+        graphcut::giveBackBlock(m_nodes);
         m_nodes = nullptr;
         failMemory();
     }
@@ -138,8 +117,8 @@ template <typename captype, typename tcaptype, typename flowtype>
 Graph<captype, tcaptype, flowtype>::~Graph()
 {
     releasePool();
-    std::free(m_nodes);
-    std::free(m_arcs);
+    graphcut::giveBackBlock(m_nodes);
+    graphcut::giveBackBlock(m_arcs);
     std::free(m_path);
 }
 
@@ -232,6 +211,25 @@ void Graph<captype, tcaptype, flowtype>::releasePool()
 }
 
 template <typename captype, typename tcaptype, typename flowtype>
+typename Graph<captype, tcaptype, flowtype>::grid
+Graph<captype, tcaptype, flowtype>::add_grid(int width, int height, const int* node, const int* links)
+{
+    const int pixels = width > 0 && height > 0 ? width * height : 0;
+    int nodes = 0;
+    for (int p = pixels - 1; p >= 0 && nodes == 0; --p)
+        nodes = node[p] + 1;  // the last node's number, plus one
+    const int arcs = pixels > 0 ? 2 * links[pixels] : 0;
+    if (m_nodeCount + nodes > m_nodeCapacity)
+        growNodes(nodes);
+    while (m_arcCount + arcs > m_arcCapacity)
+        growArcs();
+    const grid g{m_nodeCount, m_arcCount, width, height, node, links};
+    m_nodeCount += nodes;
+    m_arcCount += arcs;
+    return g;
+}
+
+template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::mark_node(node_id i)
 {
     set_active(i);
@@ -310,6 +308,9 @@ void Graph<captype, tcaptype, flowtype>::set_orphan_rear(node_id i)
 // ---------------------------------------------------------------------------------------------
 // Initialisation of a run
 
+// Nodes with a terminal link become roots of their tree and join the second active queue in node
+// order. Large graphs are set up in chunks on several threads, each chaining its own roots; the
+// chains are then joined in chunk order, which gives the very queue of a single pass.
 template <typename captype, typename tcaptype, typename flowtype>
 void Graph<captype, tcaptype, flowtype>::maxflow_init()
 {
@@ -319,25 +320,44 @@ void Graph<captype, tcaptype, flowtype>::maxflow_init()
     m_time = 0;
 
     node* nodes = m_nodes;
-    for (node_id i = 0; i < m_nodeCount; ++i) {
-        node& n = nodes[i];
-        n.next = NONE;
-        n.is_marked = 0;
-        n.is_in_changed_list = 0;
-        n.TS = m_time;
-        if (n.tr_cap > 0) {
-            n.is_sink = 0;
-            n.parent = TERMINAL;
-            set_active(i);
-            n.DIST = 1;
-        } else if (n.tr_cap < 0) {
-            n.is_sink = 1;
-            n.parent = TERMINAL;
-            set_active(i);
-            n.DIST = 1;
-        } else {
-            n.parent = NO_PARENT;
+    enum { ChunkNodes = 16384, MaxChunks = 256 };
+    const int chunkNodes = std::max<int>(ChunkNodes, (m_nodeCount + MaxChunks - 1) / MaxChunks);
+    const int chunks = (m_nodeCount + chunkNodes - 1) / chunkNodes;
+    node_id chainFirst[MaxChunks], chainLast[MaxChunks];
+    graphcut::inBands(m_nodeCount, chunkNodes, [&](node_id begin, node_id end) {
+        node_id first = NONE, last = NONE;
+        for (node_id i = begin; i < end; ++i) {
+            node& n = nodes[i];
+            n.next = NONE;
+            n.is_marked = 0;
+            n.is_in_changed_list = 0;
+            n.TS = 0;
+            if (n.tr_cap > 0 || n.tr_cap < 0) {
+                n.is_sink = n.tr_cap < 0;
+                n.parent = TERMINAL;
+                n.DIST = 1;
+                if (last != NONE)
+                    nodes[last].next = i;
+                else
+                    first = i;
+                last = i;
+            } else {
+                n.parent = NO_PARENT;
+            }
         }
+        if (last != NONE)
+            nodes[last].next = last;
+        chainFirst[begin / chunkNodes] = first;
+        chainLast[begin / chunkNodes] = last;
+    });
+    for (int c = 0; c < chunks; ++c) {
+        if (chainFirst[c] == NONE)
+            continue;
+        if (m_queueLast[1] != NONE)
+            nodes[m_queueLast[1]].next = chainFirst[c];
+        else
+            m_queueFirst[1] = chainFirst[c];
+        m_queueLast[1] = chainLast[c];
     }
 }
 

@@ -6,11 +6,15 @@
 // Nodes and arcs are records in two flat arrays addressed by index, so growing an array keeps every
 // reference valid. Arcs come in pairs: arc a and its reverse ("sister") a ^ 1 lie next to each other,
 // which spares a sister field in every arc record.
+//
+// A run's set-up of a large graph is spread over OpenCV's worker threads; the flow itself runs on
+// the calling thread.
 
 #include <cstddef>
 
-// Called before every allocation the graph makes; returning false makes that allocation fail.
-// Tests use it to exercise the out-of-memory path; nullptr (the default) allows everything.
+// Called before every allocation the graph makes (and every block the segmentation takes from its
+// block pool); returning false makes that allocation fail. Tests use it to exercise the
+// out-of-memory path; nullptr (the default) allows everything.
 using GraphAllocationHook = bool (*)(std::size_t bytes);
 void setGraphAllocationHook(GraphAllocationHook hook);
 
@@ -69,6 +73,33 @@ public:
             return n.is_sink ? SINK : SOURCE;
         return default_segm;
     }
+
+    // Grids, laid down in parallel. A grid is width x height pixels in raster order, of which some
+    // may be left out; the others become nodes, numbered in raster order, and every two of them that
+    // are 4-neighbours are joined by a link (a pair of sister arcs). The caller numbers the grid:
+    //   node[p]: the node of pixel p counted from the grid's first node, or -1 for a pixel left out;
+    //   links[p]: the links of all pixels before p, for p = 0 .. width * height, where a pixel's own
+    //   links go to the pixel above and then to the pixel on its left, when those are nodes.
+    // add_grid reserves the nodes and arcs. set_grid_node then lays the node of pixel (i, j) down
+    // with its terminal capacities and its links up and left (capacity the same both ways). Once every
+    // node of the grid is laid down, the records are exactly those that add_node(nodes) followed,
+    // node by node in raster order, by add_tweights(node, source, sink), add_edge(node above, node,
+    // up, up) and add_edge(node on the left, node, left, left) leave, arc lists and storage order
+    // included, except for the flow total: each call returns the amount add_tweights would have added
+    // to it, for the caller to sum and hand to add_flow. Every record is written by exactly one node's
+    // call, so nodes may be laid down in any order and from several threads at once; no other call may
+    // touch the graph before the whole grid is laid down.
+    struct grid
+    {
+        node_id first;
+        arc_id firstArc;
+        int width, height;
+        const int* node;
+        const int* links;
+    };
+    grid add_grid(int width, int height, const int* node, const int* links);
+    tcaptype set_grid_node(const grid& g, int i, int j, tcaptype source, tcaptype sink, captype up, captype left);
+    void add_flow(flowtype flow) { m_flow += flow; }
 
     int get_node_num() const { return m_nodeCount; }
     int get_arc_num() const { return m_arcCount; }
@@ -129,6 +160,20 @@ private:
         nodeptr entries[Size];
     };
 
+    // A new node: in no tree and no queue, with the given arc list and terminal capacity.
+    static void init_node(node& n, arc_id first, tcaptype tr_cap)
+    {
+        n.first = first;
+        n.parent = NO_PARENT;
+        n.parentNode = NONE;
+        n.next = NONE;
+        n.TS = 0;
+        n.DIST = 0;
+        n.is_sink = 0;
+        n.is_marked = 0;
+        n.is_in_changed_list = 0;
+        n.tr_cap = tr_cap;
+    }
     void growNodes(int needed);
     void growPath();
     void growArcs();
@@ -218,19 +263,8 @@ Graph<captype, tcaptype, flowtype>::add_node(int num)
     if (m_nodeCount + num > m_nodeCapacity)
         growNodes(num);
     const node_id first = m_nodeCount;
-    for (int k = 0; k < num; ++k) {
-        node& n = m_nodes[first + k];
-        n.first = NONE;
-        n.parent = NO_PARENT;
-        n.parentNode = NONE;
-        n.next = NONE;
-        n.TS = 0;
-        n.DIST = 0;
-        n.is_sink = 0;
-        n.is_marked = 0;
-        n.is_in_changed_list = 0;
-        n.tr_cap = 0;
-    }
+    for (int k = 0; k < num; ++k)
+        init_node(m_nodes[first + k], NONE, 0);
     m_nodeCount += num;
     return first;
 }
@@ -266,6 +300,53 @@ inline void Graph<captype, tcaptype, flowtype>::add_tweights(node_id i, tcaptype
         cap_sink -= delta;
     m_flow += (cap_source < cap_sink) ? cap_source : cap_sink;
     n.tr_cap = cap_source - cap_sink;
+}
+
+template <typename captype, typename tcaptype, typename flowtype>
+inline tcaptype Graph<captype, tcaptype, flowtype>::set_grid_node(const grid& g, int i, int j, tcaptype source,
+                                                                  tcaptype sink, captype up, captype left)
+{
+    const int w = g.width;
+    const int p = i * w + j;
+    const int* node = g.node;
+    const int* links = g.links;
+    // Pixel q's link up is the first of its own links, its link to the left the last.
+    auto hasUp = [&](int q) { return q >= w && node[q] >= 0 && node[q - w] >= 0; };
+    auto hasLeft = [&](int q) { return q % w != 0 && node[q] >= 0 && node[q - 1] >= 0; };
+    auto upArc = [&](int q) { return g.firstArc + 2 * links[q]; };           // above -> q; sister +1
+    auto leftArc = [&](int q) { return g.firstArc + 2 * (links[q + 1] - 1); };  // left -> q; sister +1
+    // A node's arcs, oldest first: to the node above, to the left, to the right, below. Each list
+    // runs newest first, so an arc's next is the one made before it.
+    auto lastBeforeRight = [&](int q) {  // newest arc of q before its arc to the right
+        return hasLeft(q) ? leftArc(q) + 1 : hasUp(q) ? upArc(q) + 1 : NONE;
+    };
+    auto lastBeforeDown = [&](int q) {  // newest arc of q before its arc down
+        return (q + 1) % w != 0 && hasLeft(q + 1) ? leftArc(q + 1) : lastBeforeRight(q);
+    };
+
+    const node_id x = g.first + node[p];
+    init_node(m_nodes[x], i < g.height - 1 && hasUp(p + w) ? upArc(p + w) : lastBeforeDown(p), source - sink);
+    if (hasUp(p)) {
+        arc& down = m_arcs[upArc(p)];
+        down.head = x;
+        down.next = lastBeforeDown(p - w);
+        down.r_cap = up;
+        arc& toUp = m_arcs[upArc(p) + 1];
+        toUp.head = g.first + node[p - w];
+        toUp.next = NONE;
+        toUp.r_cap = up;
+    }
+    if (hasLeft(p)) {
+        arc& right = m_arcs[leftArc(p)];
+        right.head = x;
+        right.next = lastBeforeRight(p - 1);
+        right.r_cap = left;
+        arc& toLeft = m_arcs[leftArc(p) + 1];
+        toLeft.head = g.first + node[p - 1];
+        toLeft.next = hasUp(p) ? upArc(p) + 1 : NONE;
+        toLeft.r_cap = left;
+    }
+    return source < sink ? source : sink;
 }
 
 extern template class Graph<int, int, int>;

@@ -20,4 +20,7 @@
 // between (no selected pixel rounds down to 0).
 //
 // Not re-entrant: the working state lives in module-level variables set up afresh by every call.
+// The call spreads its work over OpenCV's worker threads and returns when they are done; the result
+// does not depend on their number. Its large working blocks stay mapped for the next call
+// (graphcut/BlockPool.h).
 int graphCutSelect(const cv::Mat& color, cv::Mat& mask);

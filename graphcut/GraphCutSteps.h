@@ -75,6 +75,8 @@ void sampleSeedColors();
 unsigned minSeedDistance(const unsigned char* colour, SeedClass model);
 // Terminal weights of an undecided pixel of that colour.
 void undecidedWeights(const unsigned char* colour, float* sourceCap, float* sinkCap);
+// The graph over the box: one node per pixel except sure pixels surrounded by their own class,
+// whose side is known (they are cut as their class says).
 void buildGraph();
 // Max-flow, then the selection (1 on the source side, 0 elsewhere) into the box-sized cut map.
 void cutGraph();
@@ -95,6 +97,7 @@ const unsigned* rowTotals();        // h - 2a of them
 const ColourModel& foregroundModel();
 const ColourModel& backgroundModel();
 SegmentGraph* segmentGraph();       // between buildGraph and cutGraph
+const cv::Mat& pixelNodes();        // after buildGraph: each box pixel's node (CV_32SC1), -1 when left out
 const cv::Mat& cutMap();            // after cutGraph: 1 for selected box pixels
 const StepTimings& lastStepTimings();
 

@@ -5,7 +5,46 @@
 #include "kelm/CLog.h"
 #include "kelm/CObjectManager.h"
 
+#include <QMutex>
+
 namespace Kelm {
+
+namespace {
+QMutex g_recorderMutex;
+CBaseObject::CallRecorder g_recorder;
+} // namespace
+
+std::atomic<bool> CBaseObject::s_bRecording { false };
+
+void CBaseObject::setCallRecorder(const CallRecorder& recorder)
+{
+    QMutexLocker lock(&g_recorderMutex);
+    g_recorder = recorder;
+    s_bRecording.store(bool(recorder));
+}
+
+namespace {
+thread_local int t_iUnrecorded = 0;
+} // namespace
+
+CBaseObject::SUnrecorded::SUnrecorded()
+{
+    ++t_iUnrecorded;
+}
+
+CBaseObject::SUnrecorded::~SUnrecorded()
+{
+    --t_iUnrecorded;
+}
+
+void CBaseObject::record(const QString& sCall)
+{
+    if (t_iUnrecorded > 0)
+        return;
+    QMutexLocker lock(&g_recorderMutex);
+    if (g_recorder)
+        g_recorder(sCall);
+}
 
 CBaseObject::CBaseObject(const QString& sName)
     : m_sName(sName)
@@ -96,6 +135,18 @@ bool parseIntProperty(const QString& sValue, int& iResult)
     if (bOk)
         iResult = i;
     return bOk;
+}
+
+bool takeIntSetting(const QString& sKey, const QString& sValue, IntSetters setters)
+{
+    int iValue = 0;
+    for (const auto& setter : setters) {
+        if (sKey == QLatin1String(setter.first) && parseIntProperty(sValue, iValue)) {
+            setter.second(iValue);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace Kelm

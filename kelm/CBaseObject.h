@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDebug>
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace Kelm {
 
@@ -27,7 +31,11 @@ public:
 
     // Parameters are changed between setEnabled(false) and setEnabled(true); a disabled
     // stage passes its input through unchanged when a chain runs over it.
-    void setEnabled(bool bEnabled) { m_bEnabled.store(bEnabled); }
+    void setEnabled(bool bEnabled)
+    {
+        recordCall("setEnabled", bEnabled);
+        m_bEnabled.store(bEnabled);
+    }
     bool isEnabled() const { return m_bEnabled.load(); }
 
     // Runs this object and, with bChain, every stage after it in the pipeline, on the
@@ -52,9 +60,38 @@ public:
 
     // Whether the object is a stage of the chain (entities are not).
     virtual bool isStage() const { return true; }
+    // Whether a chain that reaches this stage stops after it; the stages that follow run
+    // only when a chain is started at or below them.
+    virtual bool endsChain() const { return false; }
 
     // One run of this object alone: enabled stages process, disabled ones pass through.
     int runOnce(QString& sMsg);
+
+    // A process-wide listener of the calls that change objects (setters, setEnabled, sharing),
+    // each given as "Name.setter(arguments)": how tests follow what drivers do to an engine.
+    // Null (the default) records nothing. Calls from several threads are passed one at a time;
+    // the settings a pipeline file gives while it loads are not calls and are not passed.
+    using CallRecorder = std::function<void(const QString& sCall)>;
+    static void setCallRecorder(const CallRecorder& recorder);
+    // While one exists on a thread, that thread's calls are not recorded (a pipeline loading).
+    struct SUnrecorded {
+        SUnrecorded();
+        ~SUnrecorded();
+    };
+
+    // Tells the recorder, if there is one, of a call of this object's setter.
+    template <typename... A>
+    void recordCall(const char* pSetter, const A&... args) const
+    {
+        if (!s_bRecording.load(std::memory_order_relaxed))
+            return;
+        QString sArgs;
+        QDebug debug(&sArgs);
+        debug.nospace().noquote();
+        int i = 0;
+        ((debug << (i++ ? ", " : "") << args), ...);
+        record(QStringLiteral("%1.%2(%3)").arg(m_sName, QLatin1String(pSetter), sArgs));
+    }
 
 protected:
     // The object's work. The default passes the input picture on unchanged.
@@ -68,6 +105,8 @@ protected:
 
 private:
     friend class CObjectManager;
+    static void record(const QString& sCall);
+    static std::atomic<bool> s_bRecording;
 
     QString m_sName;
     std::atomic<bool> m_bEnabled { true };
@@ -82,5 +121,9 @@ private:
 bool parseBoolProperty(const QString& sValue, bool& bResult);
 // Parses a decimal int setting; false when the text is not one.
 bool parseIntProperty(const QString& sValue, int& iResult);
+// A setting of one of several named int values: when sKey names one and sValue is an int, that
+// value's setter takes it and the answer is true.
+using IntSetters = std::initializer_list<std::pair<const char*, std::function<void(int)>>>;
+bool takeIntSetting(const QString& sKey, const QString& sValue, IntSetters setters);
 
 } // namespace Kelm

@@ -36,6 +36,7 @@ std::shared_ptr<CImageEntity::Store> CImageEntity::store() const
 
 void CImageEntity::setShareImageEntity(CImageEntity* pOwner)
 {
+    recordCall("setShareImageEntity", pOwner ? pOwner->getName() : QStringLiteral("null"));
     std::shared_ptr<Store> next = pOwner ? pOwner->store() : std::make_shared<Store>();
     QMutexLocker lock(&m_storeMutex);
     m_store = std::move(next);
@@ -69,6 +70,12 @@ bool CImageEntity::setImage(const cv::Mat& image, int iIndex)
     else
         s->pictures[size_t(iIndex)] = Picture { image, QImage() };
     return true;
+}
+
+bool CImageEntity::setQImage(const QImage& image, int iIndex)
+{
+    recordCall("setQImage", image.size(), iIndex);
+    return setImage(matFromQImage(image), iIndex);
 }
 
 int CImageEntity::getImageCount() const
@@ -137,6 +144,7 @@ int CImageEntity::getHeight() const
 
 void CImageEntity::setWidth(int iWidth)
 {
+    recordCall("setWidth", iWidth);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iWidth = iWidth;
@@ -144,9 +152,24 @@ void CImageEntity::setWidth(int iWidth)
 
 void CImageEntity::setHeight(int iHeight)
 {
+    recordCall("setHeight", iHeight);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iHeight = iHeight;
+}
+
+int CImageEntity::getPresetWidth() const
+{
+    const std::shared_ptr<Store> s = store();
+    QMutexLocker lock(&s->mutex);
+    return s->iWidth;
+}
+
+int CImageEntity::getPresetHeight() const
+{
+    const std::shared_ptr<Store> s = store();
+    QMutexLocker lock(&s->mutex);
+    return s->iHeight;
 }
 
 int CImageEntity::getColorSpace() const
@@ -158,6 +181,7 @@ int CImageEntity::getColorSpace() const
 
 void CImageEntity::setColorSpace(int iColorSpace)
 {
+    recordCall("setColorSpace", iColorSpace);
     const std::shared_ptr<Store> s = store();
     QMutexLocker lock(&s->mutex);
     s->iColorSpace = iColorSpace;

@@ -37,6 +37,8 @@ public:
     // Replaces picture iIndex; iIndex equal to the count appends. False when out of range
     // or when the picture is empty.
     bool setImage(const cv::Mat& image, int iIndex = 0);
+    // The colours of a Qt image (alpha dropped) as picture iIndex, as setImage.
+    bool setQImage(const QImage& image, int iIndex = 0);
     int getImageCount() const;
     // The picture itself (shared, read-only) or an empty Mat.
     cv::Mat getImage(int iIndex = 0) const;
@@ -54,6 +56,10 @@ public:
     int getHeight() const;
     void setWidth(int iWidth);
     void setHeight(int iHeight);
+    // The size set here, whatever pictures the entity holds (0 when none was set): the size a
+    // stage is asked to make (a region maker's working size).
+    int getPresetWidth() const;
+    int getPresetHeight() const;
     int getColorSpace() const;
     void setColorSpace(int iColorSpace);
 

@@ -41,10 +41,22 @@ QStringList splitWords(const QString& sLine)
     return words;
 }
 
+// A name may carry an instance number ("AlgorithmGlobal_Effect#0"), so that several copies of
+// one stage can stand in a pipeline under the names their drivers look for.
 const QRegularExpression& nameRule()
 {
-    static const QRegularExpression rule(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression rule(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(#[0-9]+)?$"));
     return rule;
+}
+
+// The line without its comment: a '#' at the start of a word begins one (inside a name it
+// is the instance number).
+QString withoutComment(const QString& sLine)
+{
+    for (int i = 0; i < sLine.size(); ++i)
+        if (sLine[i] == QLatin1Char('#') && (i == 0 || sLine[i - 1].isSpace()))
+            return sLine.left(i);
+    return sLine;
 }
 
 } // namespace
@@ -87,9 +99,10 @@ int CObjectManager::loadProject(const QString& sPath, int iFlags)
 
 bool CObjectManager::parse(const QString& sText, QString& sError)
 {
+    const CBaseObject::SUnrecorded loading;
     const QStringList lines = sText.split(QLatin1Char('\n'));
     for (int iLine = 0; iLine < lines.size(); ++iLine) {
-        const QString sLine = lines[iLine].section(QLatin1Char('#'), 0, 0).trimmed();
+        const QString sLine = withoutComment(lines[iLine]).trimmed();
         if (sLine.isEmpty())
             continue;
         const QString sWhere = QStringLiteral("pipeline line %1: ").arg(iLine + 1);
@@ -191,10 +204,13 @@ int CObjectManager::run(CBaseObject* pObject, bool bChain)
         size_t i = 0;
         while (i < m_objects.size() && m_objects[i].get() != pObject)
             ++i;
-        for (++i; i < m_objects.size() && iCode >= 0; ++i) {
+        bool bEnded = pObject->endsChain();
+        for (++i; i < m_objects.size() && iCode >= 0 && !bEnded; ++i) {
             CBaseObject* pStage = m_objects[i].get();
-            if (pStage->isStage())
+            if (pStage->isStage()) {
                 iCode = pStage->runOnce(sMsg);
+                bEnded = pStage->endsChain();
+            }
         }
     }
     if (iCode >= 0) {

@@ -34,8 +34,9 @@ public:
     QStringList getObjectNames() const;
     CBase* getBase() const { return m_pBase; }
 
-    // Runs pObject, and with bChain every stage after it; the first failure stops the
-    // chain and becomes pObject's last error.
+    // Runs pObject, and with bChain every stage after it up to the first one that ends a
+    // chain (CBaseObject::endsChain); the first failure stops the chain and becomes
+    // pObject's last error.
     int run(CBaseObject* pObject, bool bChain);
 
 private:

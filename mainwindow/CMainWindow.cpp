@@ -488,6 +488,64 @@ void CMainWindow::showBasicView(bool bShow)
     showBottomWidget(false);
 }
 
+void CMainWindow::showCircleTiltShift(bool bOn)
+{
+    m_pBasicViewWidget->showCircleTiltShift(bOn);
+}
+
+void CMainWindow::showLineTiltShift(bool bOn)
+{
+    m_pBasicViewWidget->showLineTiltShift(bOn);
+}
+
+void CMainWindow::setTiltShiftStrength(int iStrength)
+{
+    m_pBasicViewWidget->setTiltShiftStrength(iStrength);
+}
+
+void CMainWindow::setTiltShiftAngle(int iAngle)
+{
+    m_pBasicViewWidget->setTiltShiftAngle(iAngle);
+}
+
+void CMainWindow::setShiftStyle(int iStyle)
+{
+    m_pBasicViewWidget->setShiftStyle(iStyle);
+}
+
+void CMainWindow::hideTiltShift()
+{
+    m_pBasicViewWidget->resetEffects();
+}
+
+int CMainWindow::tiltShiftStrength() const
+{
+    return m_pFastAdjustWidget ? m_pFastAdjustWidget->tiltShiftStrength() : 0;
+}
+
+void CMainWindow::resetTiltShiftButtons()
+{
+    m_pFastAdjustWidget->uncheckTiltShiftButtons();
+}
+
+void CMainWindow::refreshFastAdjust()
+{
+    m_pFastAdjustWidget->refresh();
+}
+
+IMainWindow::ECanvasReload CMainWindow::confirmCanvasReload()
+{
+    if (!m_bImageModified || !m_pColorBlotraViewWidget->history().canUndo())
+        return ECanvasReload::Now;
+    m_bCanvasReloaded = false;
+    askToSave(nullptr, SaveFlow::PendingReloadCanvas);
+    // "No" has reloaded already; "Yes" started a save whose answer reloads; anything else
+    // (the question or the save dialog cancelled) keeps the page.
+    if (m_bCanvasReloaded || m_saveFlow.state() == SaveFlow::SavingForAction)
+        return ECanvasReload::Later;
+    return ECanvasReload::Cancelled;
+}
+
 void CMainWindow::clearCurrentEffect()
 {
     m_iEffectId = 0;
@@ -701,6 +759,10 @@ void CMainWindow::fillClassicTiles()
 void CMainWindow::startImport()
 {
     disableUndoRedo();
+    // Every new picture comes unturned: the fast-adjust view's angle and the window's go back
+    // (nothing is sent; the shift pipeline is made anew for the import).
+    m_pBasicViewWidget->newPicture();
+    m_iRotation = 0;
     disableControls(0);
     m_pBasicViewWidget->startWaiting();
     m_bBusy = true;
@@ -717,6 +779,9 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
         enableControls(m_iNavState);
         m_bBusy = false;
         m_pAdjustmentWidget->setEnabled(true);
+        // The no-picture state disabled both panels; a picture that came by a drop (not
+        // through the open flow's reset) must be editable too.
+        m_pAdjustmentWidget->setPanelsEnabled(true);
         closeIfWaitingForImport();
         return;
     }
@@ -1316,8 +1381,8 @@ void CMainWindow::requestSelectiveColourSave()
 void CMainWindow::requestFastAdjustSave()
 {
     m_pBasicViewWidget->startSaveWaiting();
-    // The tilt-shift slots stay zero until the view has its overlays.
     SSaveParams params;
+    m_pBasicViewWidget->getSaveParams(params.data());
     params[PID_EFFECT] = m_iEffectId;
     params[PID_FRAME] = m_iFrameId;
     params[PID_ROTATE] = m_pBasicViewWidget->rotation();
@@ -1428,6 +1493,10 @@ void CMainWindow::runPendingAction(QObject* pSender, int iAction)
         break;
     case SaveFlow::PendingSelectiveColourPage:
         m_pAdjustmentWidget->setCurrentIndex(CAdjustmentWidget::PageSelectiveColour);
+        break;
+    case SaveFlow::PendingReloadCanvas:
+        m_bCanvasReloaded = true;
+        m_pAdjustmentWidget->reloadSelectiveColourPage();
         break;
     case SaveFlow::PendingRefresh:
         refresh();

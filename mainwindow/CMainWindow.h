@@ -73,6 +73,18 @@ public:
     void clearCurrentEffect() override;
     int getEffectCategory() const override { return m_iEffectCategory; }
     void showBasicView(bool bShow) override;
+    // The fast-adjust panel's tilt-shift controls, forwarded to the fast-adjust view.
+    void showCircleTiltShift(bool bOn) override;
+    void showLineTiltShift(bool bOn) override;
+    void setTiltShiftStrength(int iStrength) override;
+    void setTiltShiftAngle(int iAngle) override;
+    void setShiftStyle(int iStyle) override;
+    void hideTiltShift() override;
+    int tiltShiftStrength() const override;
+    void resetTiltShiftButtons() override;
+    void refreshFastAdjust();
+    // Before the selective-colour page reloads the canvas: unsaved strokes are asked about.
+    ECanvasReload confirmCanvasReload() override;
 
     // Upper-cased suffix and class ("LDR", "RAW" or "HDR") of a path, kept for the tiles.
     void setImageTypeFromSuffix(const QString& sPath);
@@ -287,6 +299,8 @@ private:
     QSize m_maxSize;
     bool m_bExitRequested = false;
     bool m_bFullImageLoaded = false;
+    // Set by the pending action that reloads the canvas for the selective-colour page.
+    bool m_bCanvasReloaded = false;
     QString m_sSavePath;
     bool m_bTif16 = false;
     int m_iScrollValue = 0;

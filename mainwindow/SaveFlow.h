@@ -33,7 +33,9 @@ public:
         PendingNothing = 7,
         PendingLoadImageList = 8,
         PendingSelectiveColourPage = 9,
-        PendingSplice = 10
+        PendingSplice = 10,
+        // The selective-colour page reloads the canvas (its unsaved strokes were asked about).
+        PendingReloadCanvas = 11
     };
     enum EState { Idle, Asking, AwaitingSave, Saving, SavingForAction };
     enum EClose { CloseOpen, CloseConfirmed, CloseAfterIcons, CloseAfterImport };

@@ -5,7 +5,7 @@ FENNIC_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fonts-wqy-microhei
-  libopencv-core-dev libopencv-imgproc-dev libfreeimage-dev liblcms2-dev zlib1g-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-photo-dev libfreeimage-dev liblcms2-dev zlib1g-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libraw-dev
 )
 

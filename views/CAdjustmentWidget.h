@@ -2,7 +2,9 @@
 
 #include "views/ui_CAdjustmentWidget.h"
 
+#include <QPolygon>
 #include <QString>
+#include <QVector4D>
 #include <QVector>
 #include <QWidget>
 
@@ -37,6 +39,16 @@ public:
     void setFxType(bool bFastAdjust, int iType);
     void setCurrentIndex(int iIndex) { tabWidget->setCurrentIndex(iIndex); }
     int currentIndex() const { return tabWidget->currentIndex(); }
+    // The full-parameter save's block: slots 40 to 51 from the render view's shift vector, 36
+    // to 38 the effect, frame and vignette indices; every other slot is left as it was. Then
+    // the render view's crop rectangle. The curve is not touched.
+    void getSaveParams(int* pBlock, QPolygon* pCurve, QVector4D* pRoi, bool* pCropped) const;
+    void setEffectIndices(int iEffect, int iVignet, int iFrame);
+    int storedPage() const { return m_iCurrentPage; }
+    void setStoredPage(int iPage) { m_iCurrentPage = iPage; }
+    // The second half of a change to the selective-colour page: its panel to the defaults and
+    // the canvas reloaded from the source picture (its strokes and history go).
+    void reloadSelectiveColourPage();
 
     void setImage(const QImage&) {}
     void updateState(int) {}
@@ -47,6 +59,9 @@ public slots:
     void onResetPublish(bool) {}
 
 private:
+    // The first half: the overlays off and the canvas shown.
+    void showSelectiveColourPage();
+
     CFastAdjustWidget* m_pFastAdjustWidget = nullptr;
     CColorBlotra* m_pColorBlotra = nullptr;
     IMainWindow* m_pMainWindow;

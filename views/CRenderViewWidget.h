@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QStringList>
+#include <QVector4D>
+#include <QVector>
 #include <QWidget>
 
 class IMainWindow;
@@ -25,6 +27,14 @@ public:
     void resetEffects() {}
     void setRotationAngle(int iAngle) { m_iRotation = iAngle; }
     int rotation() const { return m_iRotation; }
+    // The view's tilt-shift vector (elements 0 to 11) and crop rectangle for the full-parameter
+    // save. The view has no overlays or crop frame of its own yet: zeros and no crop.
+    QVector<int> getEffectParams() const { return m_effectParams; }
+    void cropRect(QVector4D* pRoi, bool* pCropped) const
+    {
+        *pRoi = QVector4D();
+        *pCropped = false;
+    }
 
     QImage image() const { return m_image; }
     QImage sourceThumbnail() const { return m_sourceThumbnail; }
@@ -50,4 +60,5 @@ private:
     int m_iRotation = 0;
     QPoint m_imageTopLeft;
     QPoint m_viewCenter;
+    QVector<int> m_effectParams = QVector<int>(13, 0);
 };

@@ -4,7 +4,7 @@
 // selection end to end (reduce, graph cut, map back) after a large stroke, beside the graph
 // cut alone on the reduced pictures.
 
-#include "common/IMainWindow.h"
+#include "bench/NullMainWindow.h"
 #include "graphcut/GraphCutSelect.h"
 #include "res/umbrix/FennicResources.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
@@ -23,20 +23,6 @@
 #include <vector>
 
 namespace {
-
-class NullMainWindow : public IMainWindow
-{
-public:
-    void setZoomSliderValue(double) override {}
-    void setUndoEnabled(bool) override {}
-    void setRedoEnabled(bool) override {}
-    void setImageModified(bool) override {}
-    void showBottomWidget(bool) override {}
-    void onSwitchEffect(int) override {}
-    void resetEffect() override {}
-    void clearCurrentEffect() override {}
-    int getEffectCategory() const override { return 1; }
-};
 
 // The engine's part is not measured here: inputs and commands are dropped.
 class NullPipelines : public ILayerPipelines

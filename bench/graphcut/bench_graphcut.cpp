@@ -1,17 +1,26 @@
 // Speed, memory and quality of the automatic selection on a real photo, beside cv::grabCut (one
 // iteration, same picture and seed) and the max-flow of cv::detail::GCGraph on the same graph.
 //
-// Picture: coffee.png scaled (2.44 across, 1.95 down) so that the seed box is 1024 x 768, the
-// largest box the canvas hands over at 4:3, and cut to the 1024 columns of the box (1024 x 781).
-// Ground truth: the outline of the cup with its saucer and spoon, traced by hand on the 600 x 400
-// original. Seed: the ground truth grown by 20 px all round, as a generous brush paints past the
-// edges.
+// Scenes (tests/graphcut/CoffeeScene.h): coffee.png scaled to 0.25, 0.5 and 0.8 megapixels with the
+// cup painted past its outline by a margin that grows with the scale, and the benchmark's own scene,
+// the photo scaled so that the seed box is 1024 x 768 (the largest box the canvas hands over at 4:3)
+// and cut to the box's 1024 columns. Ground truth: the outline of the cup with its saucer and spoon,
+// traced by hand.
 //
-// Peak memory: the growth of getrusage's ru_maxrss across the first call (made before anything else
-// big is allocated), cross-checked with VmHWM after resetting it through /proc/self/clear_refs.
+// The machine is shared and noisy, so ours and grabCut run by turns (which goes first alternates)
+// and the verdict is the median of the per-round ratios; the first, cold call of each scene is
+// reported on its own and kept out of the rounds.
+//
+// Peak memory: the growth of getrusage's ru_maxrss across the very first call, cross-checked with
+// VmHWM after resetting it through /proc/self/clear_refs; memory kept after the call: VmRSS.
+//
+// Usage: bench_graphcut [rounds] [folder]: rounds per scene (default 5); with a folder, also writes
+// the ground truth, the seed and both selections of the benchmark's scene there as PNG.
 
 #include "graphcut/GraphCutSelect.h"
 #include "graphcut/GraphCutSteps.h"
+
+#include "tests/graphcut/CoffeeScene.h"
 
 #include <QImage>
 
@@ -23,26 +32,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Outline of cup, saucer and spoon in coffee.png (600 x 400), clockwise from the cup's rim.
-const int kOutline[][2] = {
-    {205, 41}, {217, 33}, {240, 23}, {267, 18}, {290, 17}, {317, 19}, {343, 25}, {367, 37}, {383, 53},
-    {393, 66}, {400, 72}, {412, 67}, {422, 75}, {420, 92}, {417, 105}, {422, 110}, {430, 116}, {437, 122},
-    {444, 129}, {450, 137}, {456, 146}, {461, 155}, {466, 163}, {470, 172}, {474, 182}, {476, 192},
-    {478, 203}, {479, 215}, {479, 228}, {478, 240}, {477, 250}, {475, 260}, {471, 270}, {468, 280},
-    {464, 290}, {458, 300}, {452, 310}, {444, 320}, {436, 330}, {428, 338}, {420, 344}, {410, 349},
-    {400, 357}, {390, 363}, {380, 368}, {370, 373}, {360, 377}, {350, 380}, {340, 383}, {330, 385},
-    {320, 387}, {310, 388}, {300, 389}, {280, 389}, {260, 388}, {250, 387}, {240, 385}, {230, 383},
-    {220, 380}, {200, 374}, {190, 370}, {180, 365}, {170, 360}, {160, 354}, {150, 347}, {140, 340},
-    {129, 330}, {119, 320}, {111, 310}, {104, 300}, {97, 290}, {92, 280}, {87, 270}, {83, 260},
-    {80, 250}, {78, 240}, {78, 230}, {76, 220}, {77, 210}, {77, 200}, {78, 190}, {81, 180}, {83, 170},
-    {86, 160}, {91, 150}, {96, 140}, {104, 130}, {110, 120}, {120, 110}, {130, 100}, {143, 90},
-    {150, 87}, {165, 79}, {175, 75}, {180, 68}, {185, 62}, {192, 54}};
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t)
@@ -87,22 +82,6 @@ double iou(const cv::Mat& a, const cv::Mat& b)
     return uni > 0 ? inter / uni : 0.0;
 }
 
-cv::Mat toMat(const QImage& image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    cv::Mat bgr(rgb.height(), rgb.width(), CV_8UC3);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const uchar* s = rgb.constScanLine(y);
-        uchar* d = bgr.ptr<uchar>(y);
-        for (int x = 0; x < rgb.width(); ++x) {
-            d[3 * x] = s[3 * x + 2];
-            d[3 * x + 1] = s[3 * x + 1];
-            d[3 * x + 2] = s[3 * x];
-        }
-    }
-    return bgr;
-}
-
 // Writes the picture with the selection's outside darkened, for looking at a result.
 void writeOverlay(const cv::Mat& picture, const cv::Mat& selected, const std::string& path)
 {
@@ -118,135 +97,91 @@ void writeOverlay(const cv::Mat& picture, const cv::Mat& selected, const std::st
     out.save(QString::fromStdString(path));
 }
 
-// grabCut, one iteration: painted pixels probably foreground, the rest background. Median time of 3.
-double grabCutMedian(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
+// One selection; `selected` gets its half level (where the rim's alpha crosses the middle).
+double runOurs(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
 {
-    std::vector<double> times;
-    cv::Mat grab;
-    for (int k = 0; k < 3; ++k) {
-        grab = cv::Mat(seed.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
-        grab.setTo(cv::GC_PR_FGD, seed);
-        cv::Mat bgdModel, fgdModel;
-        const Clock::time_point t = Clock::now();
-        cv::grabCut(picture, grab, cv::Rect(), bgdModel, fgdModel, 1, cv::GC_INIT_WITH_MASK);
-        times.push_back(msSince(t));
-    }
-    selected = (grab == cv::GC_FGD) | (grab == cv::GC_PR_FGD);
-    return median(times);
-}
-
-// The selection at its half level (where the rim's alpha crosses the middle); median time of 5.
-double selectionMedian(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
-{
-    std::vector<double> times;
-    cv::Mat mask;
-    int full = 0;
-    for (int k = 0; k < 5; ++k) {
-        mask = seed.clone();
-        full = graphCutSelect(picture, mask);
-        times.push_back(graphcut::lastStepTimings().total);
-    }
-    selected = mask * 2 >= full;
-    return median(times);
-}
-
-} // namespace
-
-// With a folder argument, also writes the ground truth, the seed and both selections there as PNG.
-int main(int argc, char** argv)
-{
-    const QImage source(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
-    if (source.isNull() || source.width() != 600 || source.height() != 400) {
-        std::fprintf(stderr, "cannot read coffee.png from %s\n", FENNIC_SAMPLES_DIR);
-        return 1;
-    }
-    // Scale so that the outline grown by the brush margin spans exactly 1024 x 768.
-    const int margin = 20;
-    int minX = 600, maxX = 0, minY = 400, maxY = 0;
-    for (const auto& p : kOutline) {
-        minX = std::min(minX, p[0]);
-        maxX = std::max(maxX, p[0]);
-        minY = std::min(minY, p[1]);
-        maxY = std::max(maxY, p[1]);
-    }
-    const double sx = double(1024 - 2 * margin) / (maxX - minX + 1);
-    const double sy = double(768 - 2 * margin) / (maxY - minY + 1);
-    cv::Mat big;
-    cv::resize(toMat(source), big, cv::Size(int(600 * sx + 0.5), int(400 * sy + 0.5)), 0, 0, cv::INTER_LINEAR);
-
-    // Ground truth and seed on the scaled picture.
-    std::vector<cv::Point> outline;
-    for (const auto& p : kOutline)
-        outline.emplace_back(int(p[0] * sx + 0.5), int(p[1] * sy + 0.5));
-    cv::Mat truthBig = cv::Mat::zeros(big.size(), CV_8UC1);
-    cv::fillPoly(truthBig, std::vector<std::vector<cv::Point>>{outline}, cv::Scalar(1), cv::LINE_8);
-    const cv::Rect objectBox = cv::boundingRect(truthBig);
-    const int rx = (1024 - objectBox.width) / 2, ry = (768 - objectBox.height) / 2;
-    cv::Mat seedBig;
-    cv::dilate(truthBig, seedBig, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * rx + 1, 2 * ry + 1)));
-    // An odd remainder: one more pixel of brush to the right and below.
-    cv::Rect seedRect = cv::boundingRect(seedBig);
-    if (seedRect.width < 1024)
-        seedBig(cv::Rect(1, 0, seedBig.cols - 1, seedBig.rows)) |= seedBig(cv::Rect(0, 0, seedBig.cols - 1, seedBig.rows)).clone();
-    if (seedRect.height < 768)
-        seedBig(cv::Rect(0, 1, seedBig.cols, seedBig.rows - 1)) |= seedBig(cv::Rect(0, 0, seedBig.cols, seedBig.rows - 1)).clone();
-    seedRect = cv::boundingRect(seedBig);
-    const cv::Rect view(seedRect.x, 0, 1024, big.rows);
-    const cv::Mat picture = big(view).clone();
-    const cv::Mat truth = truthBig(view).clone();
-    const cv::Mat seed = seedBig(view).clone();
-    big.release();
-    truthBig.release();
-    seedBig.release();
-
-    std::printf("picture %d x %d, seed box %d x %d, painted %d px, object %d px\n", picture.cols, picture.rows,
-                seedRect.width, seedRect.height, cv::countNonZero(seed), cv::countNonZero(truth));
-
-    // First call: peak memory.
     cv::Mat mask = seed.clone();
-    const bool peakReset = resetPeak();
-    const long rssBefore = statusKiB("VmRSS:");
-    const long maxRssBefore = maxRssKiB();
+    const Clock::time_point t = Clock::now();
     const int full = graphCutSelect(picture, mask);
-    const long maxRssAfter = maxRssKiB();
-    const long hwmAfter = statusKiB("VmHWM:");
-    if (full == 0) {
-        std::fprintf(stderr, "graphCutSelect refused the seed\n");
-        return 1;
+    const double ms = msSince(t);
+    selected = mask * 2 >= std::max(full, 1);
+    return ms;
+}
+
+// grabCut, one iteration: painted pixels probably foreground, the rest background.
+double runGrabCut(const cv::Mat& picture, const cv::Mat& seed, cv::Mat& selected)
+{
+    cv::Mat grab(seed.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+    grab.setTo(cv::GC_PR_FGD, seed);
+    cv::Mat bgdModel, fgdModel;
+    const Clock::time_point t = Clock::now();
+    cv::grabCut(picture, grab, cv::Rect(), bgdModel, fgdModel, 1, cv::GC_INIT_WITH_MASK);
+    const double ms = msSince(t);
+    selected = (grab == cv::GC_FGD) | (grab == cv::GC_PR_FGD);
+    return ms;
+}
+
+struct ByTurns
+{
+    double cold = 0;  // our first call on the scene
+    std::vector<double> ours, theirs, ratios;
+    std::vector<graphcut::StepTimings> steps;
+    cv::Mat oursSelected, theirsSelected;
+};
+
+ByTurns byTurns(const cv::Mat& picture, const cv::Mat& seed, int rounds)
+{
+    ByTurns r;
+    r.cold = runOurs(picture, seed, r.oursSelected);
+    for (int k = 0; k < rounds; ++k) {
+        double ours = 0, theirs = 0;
+        if (k % 2 == 0) {
+            ours = runOurs(picture, seed, r.oursSelected);
+            r.steps.push_back(graphcut::lastStepTimings());
+            theirs = runGrabCut(picture, seed, r.theirsSelected);
+        } else {
+            theirs = runGrabCut(picture, seed, r.theirsSelected);
+            ours = runOurs(picture, seed, r.oursSelected);
+            r.steps.push_back(graphcut::lastStepTimings());
+        }
+        r.ours.push_back(ours);
+        r.theirs.push_back(theirs);
+        r.ratios.push_back(ours / theirs);
     }
+    return r;
+}
 
-    // Timed repeats.
-    const int runs = 7;
-    std::vector<graphcut::StepTimings> timings;
-    for (int k = 0; k < runs; ++k) {
-        mask = seed.clone();
-        graphCutSelect(picture, mask);
-        timings.push_back(graphcut::lastStepTimings());
-    }
-    auto step = [&](double graphcut::StepTimings::*field) {
-        std::vector<double> v;
-        for (const auto& t : timings)
-            v.push_back(t.*field);
-        return median(v);
-    };
-    const double ourTotal = step(&graphcut::StepTimings::total);
+void printByTurns(const char* name, const cv::Mat& picture, const cv::Mat& seed, const cv::Mat& truth,
+                  const ByTurns& r, double target)
+{
+    const cv::Rect box = cv::boundingRect(seed);
+    const double ratio = median(r.ratios);
+    char verdict[32] = "(no target)";
+    if (target > 0)
+        std::snprintf(verdict, sizeof verdict, "<= %.2f %s", target, ratio <= target ? "met" : "MISSED");
+    std::printf("%-21s %4d x %-4d box %4d x %-4d  ours %7.2f ms (cold %7.2f)  grabCut %8.2f ms  ratio %.4f"
+                " [%.4f .. %.4f] %-12s IoU ours %.4f grabCut %.4f\n",
+                name, picture.cols, picture.rows, box.width, box.height, median(r.ours), r.cold, median(r.theirs),
+                ratio, *std::min_element(r.ratios.begin(), r.ratios.end()),
+                *std::max_element(r.ratios.begin(), r.ratios.end()), verdict, iou(r.oursSelected, truth > 0),
+                iou(r.theirsSelected, truth > 0));
+}
 
-    cv::Mat grabSelected;
-    const double grabTime = grabCutMedian(picture, seed, grabSelected);
+double stepMedian(const std::vector<graphcut::StepTimings>& steps, double graphcut::StepTimings::*field)
+{
+    std::vector<double> v;
+    for (const auto& t : steps)
+        v.push_back(t.*field);
+    return median(v);
+}
 
-    // Quality: the feathered result at its half level (where the rim's alpha crosses the middle), any
-    // selected value, and the hard cut before feathering.
-    cv::Mat halfSelected = mask * 2 >= full;
-    cv::Mat anySelected = mask > 0;
-    cv::Mat truthSet = truth > 0;
-
-    // The same graph for both max-flow solvers.
+// Our max-flow and GCGraph's on the same graph, by turns; returns the nodes the two cuts disagree on.
+long maxflowByTurns(const cv::Mat& picture, const cv::Mat& seed, int rounds, std::vector<double>& ours,
+                    std::vector<double>& theirs, long& nodes)
+{
     using namespace graphcut;
-    std::vector<double> ourFlow, theirFlow;
-    long mismatched = 0, nodes = 0;
-    ColourModel background, foreground;
-    double cutIoU = 0;
-    for (int k = 0; k < 3; ++k) {
+    long mismatched = 0;
+    for (int k = 0; k < rounds; ++k) {
         initArena();
         maskBoundingBox(seed);
         cropToSeedBox(picture, seed);
@@ -267,70 +202,114 @@ int main(int argc, char** argv)
             g->get_arc_ends(a, i, j);
             reference.addEdges(i, j, g->get_rcap(a), g->get_rcap(a + 1));
         }
-        Clock::time_point t = Clock::now();
-        reference.maxFlow();
-        theirFlow.push_back(msSince(t));
-        std::vector<unsigned char> theirs(static_cast<std::size_t>(nodes));
-        for (int i = 0; i < nodes; ++i)
-            theirs[std::size_t(i)] = reference.inSourceSegment(i);
+        auto runTheirs = [&] {
+            const Clock::time_point t = Clock::now();
+            reference.maxFlow();
+            theirs.push_back(msSince(t));
+        };
+        if (k % 2 == 1)
+            runTheirs();
         cutGraph();
-        ourFlow.push_back(lastStepTimings().maxflow);
+        ours.push_back(lastStepTimings().maxflow);
+        if (k % 2 == 0)
+            runTheirs();
+        // Pixels left out of the graph are cut by their class in both.
         mismatched = 0;
         const cv::Mat& cut = cutMap();
-        for (int i = 0; i < nodes; ++i)
-            mismatched += (cut.data[i] != 0) != (theirs[std::size_t(i)] != 0);
-        cv::Mat hard = cv::Mat::zeros(seed.size(), CV_8UC1);
-        cut.copyTo(hard(cv::Rect(seedBox().x, seedBox().y, seedBox().w, seedBox().h)));
-        cutIoU = iou(hard > 0, truthSet);
-        background = backgroundModel();
-        foreground = foregroundModel();
+        const cv::Mat& node = pixelNodes();
+        const cv::Mat& classes = classMap();
+        for (int p = 0; p < int(cut.total()); ++p) {
+            const int n = node.ptr<int>(0)[p];
+            const bool theirs = n >= 0 ? reference.inSourceSegment(n) : classes.data[p] == SureForeground;
+            mismatched += (cut.data[p] != 0) != theirs;
+        }
         releaseWorkingState();
     }
+    return mismatched;
+}
 
-    std::printf("\nstep times (median of %d runs, ms)\n", runs);
-    std::printf("  classification      %8.2f\n", step(&StepTimings::classification));
-    std::printf("  sampling            %8.2f\n", step(&StepTimings::sampling));
-    std::printf("  k-means background  %8.2f  (%d samples, %d centres)\n", step(&StepTimings::kmeansBackground),
-                background.samples, background.k);
-    std::printf("  k-means foreground  %8.2f  (%d samples, %d centres)\n", step(&StepTimings::kmeansForeground),
-                foreground.samples, foreground.k);
-    std::printf("  graph build         %8.2f\n", step(&StepTimings::graphBuild));
-    std::printf("  max-flow            %8.2f\n", step(&StepTimings::maxflow));
-    std::printf("  feathering          %8.2f\n", step(&StepTimings::feathering));
-    std::printf("  total               %8.2f\n", ourTotal);
-    std::printf("\npeak memory of the first call: ru_maxrss +%.1f MB, VmHWM - VmRSS %s%.1f MB\n",
-                (maxRssAfter - maxRssBefore) / 1024.0, peakReset ? "" : "(no reset) ",
-                (hwmAfter - rssBefore) / 1024.0);
-    std::printf("\ncv::grabCut, 1 iteration: %8.2f ms  -> graphCutSelect / grabCut = %.3f (target <= 0.1)\n",
-                grabTime, ourTotal / grabTime);
-    std::printf("IoU with ground truth: grabCut %.4f | ours: half level %.4f, any value %.4f, cut %.4f\n",
-                iou(grabSelected, truthSet), iou(halfSelected, truthSet), iou(anySelected, truthSet), cutIoU);
-    std::printf("\nmax-flow on the same graph (%ld nodes), median of 3: GCGraph<float> %.2f ms, ours %.2f ms"
-                " -> ours / GCGraph = %.3f (target <= 1)\n",
-                nodes, median(theirFlow), median(ourFlow), median(ourFlow) / median(theirFlow));
-    std::printf("nodes on different sides of the two cuts: %ld\n", mismatched);
+} // namespace
 
-    // A much wider stroke, 48 px past the edges all round (clipped by the picture), for comparison.
-    cv::Mat wide;
-    cv::dilate(truth, wide, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(97, 97)));
-    cv::Mat wideOurs, wideGrab;
-    const double wideOurTime = selectionMedian(picture, wide, wideOurs);
-    const StepTimings wideSteps = lastStepTimings();
-    const double wideGrabTime = grabCutMedian(picture, wide, wideGrab);
-    std::printf("\nwider stroke (48 px past the edges): ours %.2f ms, grabCut %.2f ms -> %.3f; IoU ours %.4f, grabCut %.4f\n",
-                wideOurTime, wideGrabTime, wideOurTime / wideGrabTime, iou(wideOurs, truthSet), iou(wideGrab, truthSet));
-    std::printf("  its last run: classification %.2f, k-means %.2f + %.2f, graph build %.2f, max-flow %.2f, feathering %.2f ms\n",
-                wideSteps.classification, wideSteps.kmeansBackground, wideSteps.kmeansForeground, wideSteps.graphBuild,
-                wideSteps.maxflow, wideSteps.feathering);
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const cv::Mat coffee = coffee_scene::loadBgr(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
+    if (coffee.cols != 600 || coffee.rows != 400) {
+        std::fprintf(stderr, "cannot read coffee.png from %s\n", FENNIC_SAMPLES_DIR);
+        return 1;
+    }
+    const coffee_scene::Scene main = coffee_scene::seedBox1024(coffee);
 
-    if (argc > 1) {
-        const std::string dir = argv[1];
-        writeOverlay(picture, truthSet, dir + "/truth.png");
-        writeOverlay(picture, seed, dir + "/seed.png");
-        writeOverlay(picture, halfSelected, dir + "/ours.png");
-        writeOverlay(picture, grabSelected, dir + "/grabcut.png");
-        writeOverlay(picture, wideOurs, dir + "/wide-ours.png");
-        writeOverlay(picture, wideGrab, dir + "/wide-grabcut.png");
+    // The very first call: peak memory, and what stays resident after it.
+    cv::Mat mask = main.seed.clone();
+    const bool peakReset = resetPeak();
+    const long rssBefore = statusKiB("VmRSS:");
+    const long maxRssBefore = maxRssKiB();
+    const Clock::time_point first = Clock::now();
+    const int full = graphCutSelect(main.picture, mask);
+    const double firstMs = msSince(first);
+    const long maxRssAfter = maxRssKiB();
+    const long hwmAfter = statusKiB("VmHWM:");
+    const long rssAfter = statusKiB("VmRSS:");
+    if (full == 0) {
+        std::fprintf(stderr, "graphCutSelect refused the seed\n");
+        return 1;
+    }
+    std::printf("benchmark scene: picture %d x %d, painted %d px, object %d px\n", main.picture.cols,
+                main.picture.rows, cv::countNonZero(main.seed), cv::countNonZero(main.truth));
+    std::printf("first call of the process: %.2f ms; peak memory ru_maxrss +%.1f MB, VmHWM - VmRSS %s%.1f MB;"
+                " kept resident after it %.1f MB\n",
+                firstMs, (maxRssAfter - maxRssBefore) / 1024.0, peakReset ? "" : "(no reset) ",
+                (hwmAfter - rssBefore) / 1024.0, (rssAfter - rssBefore) / 1024.0);
+
+    std::printf("\nours / cv::grabCut (1 iteration), by turns, %d rounds per scene (median, [min .. max])\n", rounds);
+    struct Sized
+    {
+        const char* name;
+        double megapixels;
+    };
+    const Sized sizes[] = {{"0.25 MP", 0.25}, {"0.5 MP", 0.5}, {"0.8 MP", 0.8}};
+    for (const Sized& s : sizes) {
+        const coffee_scene::Scene scene = coffee_scene::ofArea(coffee, s.megapixels);
+        const ByTurns r = byTurns(scene.picture, scene.seed, rounds);
+        printByTurns(s.name, scene.picture, scene.seed, scene.truth, r, 0.07);
+    }
+    const ByTurns mainRun = byTurns(main.picture, main.seed, rounds);
+    printByTurns("1024 x 768 seed box", main.picture, main.seed, main.truth, mainRun, 0.05);
+    const cv::Mat wide = coffee_scene::widerSeed(main);
+    const ByTurns wideRun = byTurns(main.picture, wide, rounds);
+    printByTurns("wider stroke (48 px)", main.picture, wide, main.truth, wideRun, 0);
+
+    using graphcut::StepTimings;
+    std::printf("\nstep times of the benchmark scene (median of %d, ms)\n", rounds);
+    const std::vector<StepTimings>& st = mainRun.steps;
+    std::printf("  classification %7.2f | sampling %5.2f | k-means %5.2f + %5.2f | graph build %7.2f |"
+                " max-flow %7.2f | feathering %6.2f | total %7.2f\n",
+                stepMedian(st, &StepTimings::classification), stepMedian(st, &StepTimings::sampling),
+                stepMedian(st, &StepTimings::kmeansBackground), stepMedian(st, &StepTimings::kmeansForeground),
+                stepMedian(st, &StepTimings::graphBuild), stepMedian(st, &StepTimings::maxflow),
+                stepMedian(st, &StepTimings::feathering), stepMedian(st, &StepTimings::total));
+    const std::vector<StepTimings>& wt = wideRun.steps;
+    std::printf("  wider stroke:  classification %.2f, graph build %.2f, max-flow %.2f, feathering %.2f, total %.2f\n",
+                stepMedian(wt, &StepTimings::classification), stepMedian(wt, &StepTimings::graphBuild),
+                stepMedian(wt, &StepTimings::maxflow), stepMedian(wt, &StepTimings::feathering),
+                stepMedian(wt, &StepTimings::total));
+
+    std::vector<double> ourFlow, theirFlow;
+    long nodes = 0;
+    const long mismatched = maxflowByTurns(main.picture, main.seed, std::max(3, rounds), ourFlow, theirFlow, nodes);
+    std::printf("\nmax-flow on the same graph (%ld nodes), by turns: GCGraph<float> %.2f ms, ours %.2f ms"
+                " -> ours / GCGraph = %.3f; nodes on different sides of the two cuts: %ld\n",
+                nodes, median(theirFlow), median(ourFlow), median(ourFlow) / median(theirFlow), mismatched);
+
+    if (argc > 2) {
+        const std::string dir = argv[2];
+        writeOverlay(main.picture, main.truth, dir + "/truth.png");
+        writeOverlay(main.picture, main.seed, dir + "/seed.png");
+        writeOverlay(main.picture, mainRun.oursSelected, dir + "/ours.png");
+        writeOverlay(main.picture, mainRun.theirsSelected, dir + "/grabcut.png");
+        writeOverlay(main.picture, wideRun.oursSelected, dir + "/wide-ours.png");
+        writeOverlay(main.picture, wideRun.theirsSelected, dir + "/wide-grabcut.png");
     }
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
-#include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/Looks.h"
 
 #include <QCoreApplication>
@@ -19,54 +18,20 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <vector>
 
 using namespace Kelm;
-using bench::median;
-using bench::msOf;
-
-namespace {
-
-struct STiming {
-    double dFirst;  // the first run
-    double dMedian; // the median of the runs after it
-    double dBlur;   // the median of the reference blurs run between them
-};
-
-// Runs f, then iRuns times the reference blur and f by turns, so that both see the same load.
-STiming measure(int iRuns, const cv::Mat& picture, const std::function<void()>& f)
-{
-    const double dFirst = msOf(f);
-    std::vector<double> looks, blurs;
-    for (int i = 0; i < iRuns; ++i) {
-        blurs.push_back(msOf([&] {
-            cv::Mat blurred;
-            cv::GaussianBlur(picture, blurred, cv::Size(0, 0), 3.0);
-        }));
-        looks.push_back(msOf(f));
-    }
-    return { dFirst, median(looks), median(blurs) };
-}
-
-} // namespace
+using bench::STiming;
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    const SDecodeResult decoded = decodeImageFile(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"));
-    if (decoded.iCode < 0) {
-        std::fprintf(stderr, "%s\n", qPrintable(decoded.sMessage));
-        return 1;
-    }
     // 2000 x 900: the sample enlarged to cover it, middle cut out.
-    cv::Mat big;
-    const double dScale = std::max(2000.0 / decoded.image.cols, 900.0 / decoded.image.rows);
-    cv::resize(decoded.image, big, cv::Size(int(decoded.image.cols * dScale + 0.5), int(decoded.image.rows * dScale + 0.5)), 0, 0, cv::INTER_CUBIC);
-    const cv::Mat picture = big(cv::Rect((big.cols - 2000) / 2, (big.rows - 900) / 2, 2000, 900)).clone();
+    const cv::Mat picture = bench::samplePicture(QStringLiteral(FENNIC_SAMPLES_DIR "/coffee.png"), 2000, 900);
+    if (picture.empty())
+        return 1;
 
     const int iRuns = 21;
     std::printf("picture 2000 x 900, %d threads; times in ms, ratios to the blur of the same run\n\n", cv::getNumThreads());
@@ -85,7 +50,7 @@ int main(int argc, char** argv)
     dynamic_cast<CAlgorithmGlobalValue*>(pManager->findObject(QStringLiteral("AlgorithmGlobal_Saturation")))->setValue(30);
     CBaseObject* pBegin = pManager->findObject(QStringLiteral("AlgorithmGlobalBegin"));
     int iTurn = 0;
-    const STiming layer = measure(41, picture, [&] {
+    const STiming layer = bench::byTurns(41, picture, [&] {
         pBrightness->setEnabled(false);
         pBrightness->setValue(20 + (iTurn++ % 2));
         pBrightness->setEnabled(true);
@@ -100,7 +65,7 @@ int main(int argc, char** argv)
     int iOver = 0;
     double dWorst = 0;
     auto run = [&](const char* pKind, const Looks::SLookInfo& info, const std::function<cv::Mat(const cv::Mat&)>& look) {
-        const STiming t = measure(iRuns, picture, [&] { look(picture); });
+        const STiming t = bench::byTurns(iRuns, picture, [&] { look(picture); });
         const double dRef = t.dBlur;
         const double dRatio = t.dMedian / dRef;
         dWorst = std::max(dWorst, dRatio);

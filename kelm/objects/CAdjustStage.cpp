@@ -186,7 +186,15 @@ void SAdjustOps::addCurve(const Curve& curve)
     for (size_t k = 0; k < 3; ++k)
         for (size_t i = 0; i < 256; ++i)
             if (curve[k][i] != i) {
-                ops.push_back({ CURVE, { 0, 0, 0 }, curve });
+                // Curves that follow each other become one table: one look-up per pixel.
+                if (!ops.empty() && ops.back().kind == CURVE) {
+                    Curve& last = ops.back().curve;
+                    for (size_t c = 0; c < 3; ++c)
+                        for (size_t v = 0; v < 256; ++v)
+                            last[c][v] = curve[c][last[c][v]];
+                } else {
+                    ops.push_back({ CURVE, { 0, 0, 0 }, curve });
+                }
                 return;
             }
 }

@@ -22,10 +22,12 @@ bool CAlgorithmColor::setProperty(const QString& sKey, const QString& sValue, QS
 
 void CAlgorithmColor::addTo(SAdjustOps& ops) const
 {
-    if (m_iTemp == kNeutralTemp && m_iTint == kNeutralTint)
+    const int iTemp = m_iTemp > 0 ? m_iTemp : kNeutralTemp;
+    const int iTint = m_iTint > 0 ? m_iTint : kNeutralTint;
+    if (iTemp == kNeutralTemp && iTint == kNeutralTint)
         return;
-    const double dWarm = qBound(-1.0, (m_iTemp - kNeutralTemp) / 3000.0, 1.0);
-    const double dMagenta = qBound(-1.0, (m_iTint - kNeutralTint) / 450.0, 1.0);
+    const double dWarm = qBound(-1.0, (iTemp - kNeutralTemp) / 3000.0, 1.0);
+    const double dMagenta = qBound(-1.0, (iTint - kNeutralTint) / 450.0, 1.0);
     ops.addGains(1.0 - 0.25 * dWarm, 1.0 - 0.2 * dMagenta, 1.0 + 0.25 * dWarm);
 }
 

@@ -19,6 +19,7 @@ bool CAlgorithmGlobalValue::setProperty(const QString& sKey, const QString& sVal
 
 void CAlgorithmGlobalValue::setValue(int iValue)
 {
+    recordCall("setValue", iValue);
     m_iValue = qBound(-100, iValue, 100);
 }
 

@@ -14,9 +14,17 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmGlobalEffect"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setEffecttype(int iType) { m_iType = iType; }
+    void setEffecttype(int iType)
+    {
+        recordCall("setEffecttype", iType);
+        m_iType = iType;
+    }
     int getEffecttype() const { return m_iType; }
-    void setIndex(int iIndex) { m_iIndex = iIndex; }
+    void setIndex(int iIndex)
+    {
+        recordCall("setIndex", iIndex);
+        m_iIndex = iIndex;
+    }
     int getIndex() const { return m_iIndex; }
 
 protected:

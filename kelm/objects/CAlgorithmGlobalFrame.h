@@ -13,7 +13,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CAlgorithmGlobalFrame"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setIndex(int iIndex) { m_iIndex = iIndex; }
+    void setIndex(int iIndex)
+    {
+        recordCall("setIndex", iIndex);
+        m_iIndex = iIndex;
+    }
     int getIndex() const { return m_iIndex; }
 
 protected:

@@ -25,6 +25,7 @@ bool CAlgorithmGlobalShift::setProperty(const QString& sKey, const QString& sVal
 void CAlgorithmGlobalShift::setRoundShiftParam(int iCenterX, int iCenterY, int iInnerRadius, int iOuterRadius,
                                                float fStrength, int iStyle, bool bFinal)
 {
+    recordCall("setRoundShiftParam", iCenterX, iCenterY, iInnerRadius, iOuterRadius, fStrength, iStyle, bFinal);
     m_iKind = KIND_ROUND;
     const int geometry[6] = { iCenterX, iCenterY, iInnerRadius, iOuterRadius, 0, 0 };
     std::copy(geometry, geometry + 6, m_geometry);
@@ -36,6 +37,7 @@ void CAlgorithmGlobalShift::setRoundShiftParam(int iCenterX, int iCenterY, int i
 void CAlgorithmGlobalShift::setLineShiftParam(int iX1, int iY1, int iX2, int iY2, int iInnerWidth, int iOuterWidth,
                                               float fStrength, int iStyle, bool bFinal)
 {
+    recordCall("setLineShiftParam", iX1, iY1, iX2, iY2, iInnerWidth, iOuterWidth, fStrength, iStyle, bFinal);
     m_iKind = KIND_LINE;
     const int geometry[6] = { iX1, iY1, iX2, iY2, iInnerWidth, iOuterWidth };
     std::copy(geometry, geometry + 6, m_geometry);
@@ -46,6 +48,7 @@ void CAlgorithmGlobalShift::setLineShiftParam(int iX1, int iY1, int iX2, int iY2
 
 void CAlgorithmGlobalShift::doSaveROIScale(int iX, int iY, int iWidth, int iHeight, double dScale, int iFlags)
 {
+    recordCall("doSaveROIScale", iX, iY, iWidth, iHeight, dScale, iFlags);
     m_bRoi = iWidth > 0 && iHeight > 0 && dScale > 0.0 && std::isfinite(dScale);
     const int roi[4] = { iX, iY, iWidth, iHeight };
     std::copy(roi, roi + 4, m_roi);
@@ -57,9 +60,9 @@ int CAlgorithmGlobalShift::process(QString& sMsg)
 {
     sMsg.clear();
     const cv::Mat input = readInput();
-    // The frame the geometry is in, mapped onto the received picture.
+    // The region of the geometry's frame that the received picture shows, mapped onto it.
     const double dScale = m_bRoi ? m_dRoiScale : 1.0;
-    const double dX = m_bRoi ? m_roi[0] : 0.0, dY = m_bRoi ? m_roi[1] : 0.0;
+    const double dX = m_bRoi ? -dScale * m_roi[0] : 0.0, dY = m_bRoi ? -dScale * m_roi[1] : 0.0;
     const cv::Size frame = m_bRoi ? cv::Size(m_roi[2], m_roi[3]) : input.size();
     const int* g = m_geometry;
     const TiltShift::CZone zone = m_iKind == KIND_ROUND

@@ -7,8 +7,8 @@ namespace Kelm {
 // The tilt-shift blur ("AlgorithmGlobal_Shift"): sharp within a circle or a band about a line,
 // the blur rising smoothly to full at the outer edge, in one of twelve styles (TiltShift.h,
 // TiltShiftStyles.h). The geometry is in pixels of the picture it runs on, unless
-// doSaveROIScale names another frame; the strength sets the blur in proportion to the frame's
-// diagonal. Shapes that blur nothing (strength 0, radii or widths 0 or below, an outer edge not
+// doSaveROIScale names the region of another frame that the picture shows; the strength sets
+// the blur in proportion to the picture's (or the region's) diagonal. Shapes that blur nothing (strength 0, radii or widths 0 or below, an outer edge not
 // beyond the inner one, a line through one point) hand the picture on unchanged.
 class CAlgorithmGlobalShift : public CImageStage
 {
@@ -25,11 +25,12 @@ public:
                             bool bFinal);
     void setLineShiftParam(int iX1, int iY1, int iX2, int iY2, int iInnerWidth, int iOuterWidth, float fStrength,
                            int iStyle, bool bFinal);
-    // The frame the geometry is given in: a picture of iWidth x iHeight whose pixel (0, 0) sits
-    // at (iX, iY) of the pictures this stage receives, which show it enlarged by dScale. The
-    // save gives (0, 0, full width, full height, 1.0, 0): the geometry is in the file's pixels.
-    // A frame with no area, or a scale of 0 or below, goes back to the received picture's own
-    // pixels. iFlags is kept for the callers; no value changes the render.
+    // The pictures this stage receives show the region (iX, iY, iWidth, iHeight) of the frame
+    // the geometry is given in, enlarged by dScale: a geometry point p lands at
+    // dScale * (p - (iX, iY)), and the blur is in proportion to the region. The saves give
+    // (0, 0, full width, full height, 1.0, rotation) for the whole file, and a crop rectangle
+    // for a cropped save. A region with no area, or a scale of 0 or below, goes back to the
+    // received picture's own pixels. iFlags is kept for the callers; no value changes the render.
     void doSaveROIScale(int iX, int iY, int iWidth, int iHeight, double dScale, int iFlags);
 
     int getKind() const { return m_iKind; }

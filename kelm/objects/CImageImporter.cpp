@@ -32,6 +32,7 @@ bool CImageImporter::setProperty(const QString& sKey, const QString& sValue, QSt
 
 void CImageImporter::setSourceImagePath(const QString& sPath)
 {
+    recordCall("setSourceImagePath", sPath);
     m_sPath = sPath;
     m_bArmed = true;
     m_bCancel.store(false);
@@ -52,8 +53,9 @@ int CImageImporter::process(QString& sMsg)
         options.iFitWidth = m_iTargetWidth;
         options.iFitHeight = m_iTargetHeight;
         options.bFastReduce = true;
-    } else if (m_bAdjustTargetSize) {
+    } else if (m_bAdjustTargetSize && !m_bLoadFullTag) {
         // The screen picture: a JPEG is decoded at the smallest reduced scale that covers it.
+        // The load-full tag (the saves' re-import) reads the picture at its own size instead.
         options.iFitWidth = m_iScreenWidth;
         options.iFitHeight = m_iScreenHeight;
         options.bFastReduce = true;

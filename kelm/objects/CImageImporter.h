@@ -11,8 +11,8 @@ namespace Kelm {
 
 // Reads a picture file into the pipeline ("ImageImporter", "ImageImporterIcon").
 // Full mode (read preview off): the picture, reduced to fit the screen size when the
-// adjust-target-size flag is on, goes to the input entity (when one is wired) and to the
-// output entity. Icon mode (read preview on): a thumbnail that fits the target size, from an
+// adjust-target-size flag is on and the load-full tag off, goes to the input entity (when one
+// is wired) and to the output entity. Icon mode (read preview on): a thumbnail that fits the target size, from an
 // embedded preview or a reduced decode where the format offers one, goes to the output
 // entity. Both report the file's own (upright) size. Failures give a negative code of
 // EDecodeCode (ImageDecoder.h) and a message that says what is wrong with the file.
@@ -26,19 +26,63 @@ public:
     QString getClassName() const override { return QStringLiteral("CImageImporter"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setTargetWidth(int iWidth) { m_iTargetWidth = iWidth; }
-    void setTargetHeight(int iHeight) { m_iTargetHeight = iHeight; }
-    void setAdjustTargetSize(bool bAdjust) { m_bAdjustTargetSize = bAdjust; }
-    void setReadPreview(bool bPreview) { m_bReadPreview = bPreview; }
+    void setTargetWidth(int iWidth)
+    {
+        recordCall("setTargetWidth", iWidth);
+        m_iTargetWidth = iWidth;
+    }
+    void setTargetHeight(int iHeight)
+    {
+        recordCall("setTargetHeight", iHeight);
+        m_iTargetHeight = iHeight;
+    }
+    void setAdjustTargetSize(bool bAdjust)
+    {
+        recordCall("setAdjustTargetSize", bAdjust);
+        m_bAdjustTargetSize = bAdjust;
+    }
+    void setReadPreview(bool bPreview)
+    {
+        recordCall("setReadPreview", bPreview);
+        m_bReadPreview = bPreview;
+    }
     // Also re-arms the importer: a cancel from an earlier run is forgotten.
     void setSourceImagePath(const QString& sPath);
-    void setAlignment(bool bAlignment) { m_bAlignment = bAlignment; }
-    void setColorSpace(int iColorSpace) { m_iColorSpace = iColorSpace; }
-    void setIntent(int iIntent) { m_iIntent = iIntent; }
-    void setSkip(int iSkip) { m_iSkip = iSkip; }
-    void setScreenWidth(int iWidth) { m_iScreenWidth = iWidth; }
-    void setScreenHeight(int iHeight) { m_iScreenHeight = iHeight; }
-    void setLoadFullTag(bool bFull) { m_bLoadFullTag = bFull; }
+    void setAlignment(bool bAlignment)
+    {
+        recordCall("setAlignment", bAlignment);
+        m_bAlignment = bAlignment;
+    }
+    void setColorSpace(int iColorSpace)
+    {
+        recordCall("setColorSpace", iColorSpace);
+        m_iColorSpace = iColorSpace;
+    }
+    void setIntent(int iIntent)
+    {
+        recordCall("setIntent", iIntent);
+        m_iIntent = iIntent;
+    }
+    void setSkip(int iSkip)
+    {
+        recordCall("setSkip", iSkip);
+        m_iSkip = iSkip;
+    }
+    void setScreenWidth(int iWidth)
+    {
+        recordCall("setScreenWidth", iWidth);
+        m_iScreenWidth = iWidth;
+    }
+    void setScreenHeight(int iHeight)
+    {
+        recordCall("setScreenHeight", iHeight);
+        m_iScreenHeight = iHeight;
+    }
+    void setLoadFullTag(bool bFull)
+    {
+        recordCall("setLoadFullTag", bFull);
+        m_bLoadFullTag = bFull;
+    }
 
     int getTargetWidth() const { return m_iTargetWidth; }
     int getTargetHeight() const { return m_iTargetHeight; }

@@ -1,6 +1,7 @@
 #include "kelm/objects/CImageStage.h"
 
 #include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,11 +12,21 @@ CImageStage::CImageStage(const QString& sName)
 {
 }
 
+CImageEntity* CImageStage::declaredEntity(const QString& sKey, const QString& sValue, QString& sError) const
+{
+    auto* pEntity = getObjectManager() ? dynamic_cast<CImageEntity*>(getObjectManager()->findObject(sValue)) : nullptr;
+    if (!pEntity)
+        sError = QStringLiteral("%1 must name an entity declared above, found \"%2\"").arg(sKey, sValue);
+    return pEntity;
+}
+
 cv::Mat CImageStage::readInput() const
 {
-    if (!getInputEntity())
-        return cv::Mat();
-    const cv::Mat image = getInputEntity()->getImage(0);
+    return getInputEntity() ? asBgr8(getInputEntity()->getImage(0)) : cv::Mat();
+}
+
+cv::Mat CImageStage::asBgr8(const cv::Mat& image)
+{
     if (image.empty() || image.type() == CV_8UC3)
         return image;
     cv::Mat eight = image;

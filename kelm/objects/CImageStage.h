@@ -8,6 +8,8 @@
 
 namespace Kelm {
 
+class CImageEntity;
+
 // Base of the picture stages: reads image 0 of the input entity as 8-bit BGR, stores a new
 // picture in the output entity, and remembers its last result so that a chain run over an
 // unchanged input with unchanged settings costs nothing.
@@ -16,9 +18,15 @@ class CImageStage : public CBaseObject
 public:
     explicit CImageStage(const QString& sName);
 
+    // A picture as CV_8UC3: grey and four-channel pictures are converted, 16-bit ones keep
+    // their high byte, floating-point ones (0..1) are clipped. Empty stays empty.
+    static cv::Mat asBgr8(const cv::Mat& image);
+
 protected:
-    // Image 0 of the input entity as CV_8UC3 (grey and four-channel pictures are converted);
-    // empty when there is none.
+    // The entity that a setting names (sKey=sValue), declared above in the pipeline file; null
+    // with the reason in sError when there is none of that name.
+    CImageEntity* declaredEntity(const QString& sKey, const QString& sValue, QString& sError) const;
+    // Image 0 of the input entity as CV_8UC3 (asBgr8); empty when there is none.
     cv::Mat readInput() const;
     // Stores the picture as image 0 of the output entity (an empty one clears it).
     void writeOutput(const cv::Mat& image);

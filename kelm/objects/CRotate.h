@@ -13,7 +13,11 @@ public:
     QString getClassName() const override { return QStringLiteral("CRotate"); }
     bool setProperty(const QString& sKey, const QString& sValue, QString& sError) override;
 
-    void setValue(int iDegrees) { m_iDegrees = iDegrees; }
+    void setValue(int iDegrees)
+    {
+        recordCall("setValue", iDegrees);
+        m_iDegrees = iDegrees;
+    }
     int getValue() const { return m_iDegrees; }
 
 protected:

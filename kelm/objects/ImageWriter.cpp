@@ -1,6 +1,7 @@
 #include "kelm/objects/ImageWriter.h"
 
 #include "common/FileFormats.h"
+#include "kelm/objects/Radiance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -73,29 +75,89 @@ FIBITMAP* bitmap24Of(const cv::Mat& picture, SBottomUp& store)
                                           FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE);
 }
 
+// A picture as a bitmap of FreeImage's own memory of type T (its pixels red, green, blue), each
+// channel value through f; rows turned bottom up, on all cores. Null when there is no memory.
+template <typename T, typename F>
+FIBITMAP* rgbBitmapOf(const cv::Mat& picture, FREE_IMAGE_TYPE type, F f)
+{
+    FIBITMAP* pDib = FreeImage_AllocateT(type, picture.cols, picture.rows);
+    if (!pDib)
+        return nullptr;
+    const int iChannels = picture.channels();
+    cv::parallel_for_(cv::Range(0, picture.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y) {
+            T* pOut = reinterpret_cast<T*>(FreeImage_GetScanLine(pDib, unsigned(picture.rows - 1 - y)));
+            const uchar* pIn = picture.ptr(y);
+            for (int x = 0; x < picture.cols; ++x, ++pOut) {
+                const int b = x * iChannels, g = iChannels == 3 ? b + 1 : b, r = iChannels == 3 ? b + 2 : b;
+                f(pIn, b, g, r, *pOut);
+            }
+        }
+    });
+    return pDib;
+}
+
+// A 16-bit TIFF's bitmap (48 bits per pixel) of an 8-bit picture.
+FIBITMAP* bitmap48Of(const cv::Mat& picture)
+{
+    return rgbBitmapOf<FIRGB16>(picture, FIT_RGB16, [](const uchar* p, int b, int g, int r, FIRGB16& out) {
+        out.red = WORD(p[r] * 257);
+        out.green = WORD(p[g] * 257);
+        out.blue = WORD(p[b] * 257);
+    });
+}
+
+// A radiance bitmap (three floats per pixel) of a floating-point picture of linear light, or of
+// an 8-bit one by the light of its levels.
+FIBITMAP* radianceOf(const cv::Mat& picture, SBottomUp&)
+{
+    if (picture.depth() == CV_32F) {
+        return rgbBitmapOf<FIRGBF>(picture, FIT_RGBF, [](const uchar* p, int b, int g, int r, FIRGBF& out) {
+            const float* f = reinterpret_cast<const float*>(p);
+            out.red = f[r];
+            out.green = f[g];
+            out.blue = f[b];
+        });
+    }
+    const std::array<float, 256>& light = Radiance::linearOfLevel();
+    return rgbBitmapOf<FIRGBF>(picture, FIT_RGBF, [&](const uchar* p, int b, int g, int r, FIRGBF& out) {
+        out.red = light[p[r]];
+        out.green = light[p[g]];
+        out.blue = light[p[b]];
+    });
+}
+
 // What the formats a save may write are made of, by the format the path's suffix names in the
 // program's file-format table. bitmapOf makes the format's bitmap from an engine picture, over
-// memory it keeps in the store (a format for other depths brings its own).
+// memory it keeps in the store (a format for other depths brings its own); bFloat: it takes
+// floating-point pictures too.
 struct SFormat {
     FileFormats::ESaveFormat format;
     FREE_IMAGE_FORMAT fif;
     int iFlags; // FreeImage's save flags: 0, the format's defaults
     const char* pName;
     FIBITMAP* (*bitmapOf)(const cv::Mat&, SBottomUp&);
+    bool bFloat;
     // FreeImage writes each row of a bitmap padded to four bytes, reading the padding from the
     // bitmap (BMP); the others read a row's pixels only.
     bool bReadsPadding;
 };
 
 const SFormat kFormats[] = {
-    { FileFormats::SaveJpeg, FIF_JPEG, 0, "JPEG", bitmap24Of, false },
-    { FileFormats::SaveBmp, FIF_BMP, 0, "BMP", bitmap24Of, true },
-    { FileFormats::SavePng, FIF_PNG, 0, "PNG", bitmap24Of, false },
-    { FileFormats::SaveTiff, FIF_TIFF, 0, "TIFF", bitmap24Of, false },
+    { FileFormats::SaveJpeg, FIF_JPEG, 0, "JPEG", bitmap24Of, false, false },
+    { FileFormats::SaveBmp, FIF_BMP, 0, "BMP", bitmap24Of, false, true },
+    { FileFormats::SavePng, FIF_PNG, 0, "PNG", bitmap24Of, false, false },
+    { FileFormats::SaveTiff, FIF_TIFF, 0, "TIFF", bitmap24Of, false, false },
+    { FileFormats::SaveHdr, FIF_HDR, 0, "Radiance HDR", radianceOf, true, false },
+    { FileFormats::SaveExr, FIF_EXR, 0, "OpenEXR", radianceOf, true, false },
 };
 
+// The shortest pitch of the 24-bit rows a format is written from in place; 0 for a format that
+// is not written from 24-bit rows (the radiance formats).
 int leastPitch(const SFormat& format, int iWidth)
 {
+    if (format.bFloat)
+        return 0;
     return format.bReadsPadding ? (iWidth * 3 + 3) & ~3 : iWidth * 3;
 }
 
@@ -164,7 +226,7 @@ void quietTiff()
 }
 
 // Encodes the bitmap into a temporary file beside sPath and renames it over sPath.
-int saveBitmap(FIBITMAP* pDib, const SFormat& format, const QString& sPath, QString& sMsg)
+int saveBitmap(FIBITMAP* pDib, const SFormat& format, const QString& sPath, QString& sMsg, int iFlags)
 {
     if (format.fif == FIF_TIFF)
         quietTiff();
@@ -172,7 +234,7 @@ int saveBitmap(FIBITMAP* pDib, const SFormat& format, const QString& sPath, QStr
     if (!file.open(QIODevice::WriteOnly))
         return writeFailed(sPath, file.errorString(), sMsg);
     FreeImageIO io { readNothing, writeToFile, seekInFile, tellInFile };
-    if (!FreeImage_SaveToHandle(format.fif, pDib, &io, static_cast<fi_handle>(&file), format.iFlags)) {
+    if (!FreeImage_SaveToHandle(format.fif, pDib, &io, static_cast<fi_handle>(&file), iFlags)) {
         const QString sWhy = file.error() != QFileDevice::NoError ? file.errorString()
                                                                   : CWriterText::tr("the picture could not be encoded as %1").arg(QLatin1String(format.pName));
         file.cancelWriting();
@@ -192,12 +254,16 @@ QString imageFormatOf(const QString& sPath)
     return pFormat ? QLatin1String(pFormat->pName) : QString();
 }
 
+static int unknownFormat(const QString& sPath, QString& sMsg)
+{
+    sMsg = CWriterText::tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
+    return IMAGE_WRITE_UNKNOWN_FORMAT;
+}
+
 int checkImageTarget(const QString& sPath, QString& sMsg)
 {
-    if (!formatOf(sPath)) {
-        sMsg = CWriterText::tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
-        return IMAGE_WRITE_UNKNOWN_FORMAT;
-    }
+    if (!formatOf(sPath))
+        return unknownFormat(sPath, sMsg);
     const QFileInfo target(sPath);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
@@ -217,21 +283,24 @@ int checkImageTarget(const QString& sPath, QString& sMsg)
     return IMAGE_WRITE_OK;
 }
 
-int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg)
+int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg, const SWriteOptions& options)
 {
     const int iCheck = checkImageTarget(sPath, sMsg);
     if (iCheck < 0)
         return iCheck;
-    if (picture.empty() || picture.depth() != CV_8U || (picture.channels() != 3 && picture.channels() != 1)) {
+    const SFormat& format = *formatOf(sPath);
+    const bool bDepth = picture.depth() == CV_8U || (format.bFloat && picture.depth() == CV_32F);
+    if (picture.empty() || !bDepth || (picture.channels() != 3 && picture.channels() != 1)) {
         sMsg = CWriterText::tr("There is no picture to write to \"%1\".").arg(native(sPath));
         return IMAGE_WRITE_NO_PICTURE;
     }
-    const SFormat& format = *formatOf(sPath);
     SBottomUp store;
-    BitmapPtr dib(format.bitmapOf(picture, store));
+    const bool b48 = format.fif == FIF_TIFF && options.bTiff16;
+    BitmapPtr dib(b48 ? bitmap48Of(picture) : format.bitmapOf(picture, store));
     if (!dib)
         return noMemory(sPath, sMsg);
-    return saveBitmap(dib.get(), format, sPath, sMsg);
+    const bool bQuality = format.fif == FIF_JPEG && options.iJpegQuality >= 1 && options.iJpegQuality <= 100;
+    return saveBitmap(dib.get(), format, sPath, sMsg, bQuality ? options.iJpegQuality : format.iFlags);
 }
 
 int leastBottomUpPitch(const QString& sPath, int iWidth)
@@ -240,12 +309,21 @@ int leastBottomUpPitch(const QString& sPath, int iWidth)
     return pFormat ? leastPitch(*pFormat, iWidth) : 0;
 }
 
-int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg)
+int checkBottomUpTarget(const QString& sPath, QString& sMsg)
 {
     const int iCheck = checkImageTarget(sPath, sMsg);
     if (iCheck < 0)
         return iCheck;
-    if (!pBits || iWidth <= 0 || iHeight <= 0 || iPitch < leastPitch(*formatOf(sPath), iWidth)) {
+    return formatOf(sPath)->bFloat ? unknownFormat(sPath, sMsg) : IMAGE_WRITE_OK;
+}
+
+int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg)
+{
+    const int iCheck = checkBottomUpTarget(sPath, sMsg);
+    if (iCheck < 0)
+        return iCheck;
+    const int iLeast = leastPitch(*formatOf(sPath), iWidth);
+    if (!pBits || iWidth <= 0 || iHeight <= 0 || iPitch < iLeast) {
         sMsg = CWriterText::tr("There is no picture to write to \"%1\".").arg(native(sPath));
         return IMAGE_WRITE_NO_PICTURE;
     }
@@ -253,7 +331,7 @@ int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const Q
                                                  FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, FALSE));
     if (!dib)
         return noMemory(sPath, sMsg);
-    return saveBitmap(dib.get(), *formatOf(sPath), sPath, sMsg);
+    return saveBitmap(dib.get(), *formatOf(sPath), sPath, sMsg, formatOf(sPath)->iFlags);
 }
 
 } // namespace Kelm

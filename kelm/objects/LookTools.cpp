@@ -12,7 +12,7 @@
 namespace Kelm {
 namespace Looks {
 
-Curve curveThrough(std::initializer_list<std::pair<int, int>> points)
+Curve curveThrough(const std::vector<std::pair<int, int>>& points)
 {
     // Monotone cubic Hermite interpolation (Fritsch and Carlson): no overshoot between points.
     std::vector<double> xs, ys;

@@ -66,7 +66,11 @@ cv::Mat mapPixels(const cv::Mat& src, F f)
 using Curve = std::array<uchar, 256>;
 // A smooth monotone curve through control points (x, y) in 0..255 (x increasing); the ends
 // are held flat beyond the first and last point.
-Curve curveThrough(std::initializer_list<std::pair<int, int>> points);
+Curve curveThrough(const std::vector<std::pair<int, int>>& points);
+inline Curve curveThrough(std::initializer_list<std::pair<int, int>> points)
+{
+    return curveThrough(std::vector<std::pair<int, int>>(points));
+}
 Curve curveOf(const std::function<double(double)>& f); // f on 0..1 -> 0..1
 Curve identityCurve();
 

@@ -164,7 +164,8 @@ private slots:
         QTest::newRow("a name ending in tiff") << "/p/phototiff" << "HDR" << int(FileFormats::SaveTiff);
         QTest::newRow("cr2") << "/p/a.cr2" << "RAW" << int(FileFormats::SaveNone);
         QTest::newRow("FFF") << "/p/a.FFF" << "RAW" << int(FileFormats::SaveNone);
-        QTest::newRow("exr") << "/p/a.exr" << "HDR" << int(FileFormats::SaveNone);
+        QTest::newRow("exr") << "/p/a.exr" << "HDR" << int(FileFormats::SaveExr);
+        QTest::newRow("HDR") << "/p/a.HDR" << "HDR" << int(FileFormats::SaveHdr);
         QTest::newRow("unknown") << "/p/a.xyz" << "HDR" << int(FileFormats::SaveNone);
         QTest::newRow("none") << "/p/a" << "HDR" << int(FileFormats::SaveNone);
         QTest::newRow("dot in the folder only") << "/p.png/a" << "HDR" << int(FileFormats::SaveNone);

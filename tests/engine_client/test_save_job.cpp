@@ -492,6 +492,7 @@ private slots:
         QTest::newRow("read-only file") << "good" << "out.png" << "read-only" << 0 << "read-only";
         QTest::newRow("unknown suffix") << "good" << "out.gif" << "" << 0 << ".jpg";
         QTest::newRow("no suffix") << "good" << "untitled" << "" << 0 << "untitled";
+        QTest::newRow("a radiance suffix") << "good" << "out.hdr" << "" << 0 << ".jpg";
         QTest::newRow("a folder as the target") << "good" << "sub.png" << "folder" << 0 << "folder";
         QTest::newRow("source deleted before the save") << "deleted" << "out.png" << "writable" << 0 << "gone.png";
         QTest::newRow("source not a picture") << "garbage" << "out.jpg" << "writable" << 0 << "garbage.png";

@@ -5,6 +5,7 @@
 #include "graphcut/Graph.h"
 
 #include "tests/graphcut/AllocationLimit.h"
+#include "tests/graphcut/PlainThreadsBackend.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -13,8 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -247,6 +250,125 @@ private slots:
             QCOMPARE(graph.what_segment(n) == FloatGraph::SINK, bool(sinkSide[n]));
     }
 
+    // A grid laid down node by node in any order, from several threads, leaves the records of the
+    // raster-order calls: the same arcs in the same storage order, and a flow run that pushes the
+    // very same amounts (every residual capacity equal to the bit) and cuts the same way.
+    void gridLaidDownLikeRasterCalls_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("leftOut");  // pixels left out, in tenths
+        QTest::addColumn<int>("before");   // nodes in the graph before the grid
+        QTest::newRow("40 x 30, whole") << 40 << 30 << 0 << 0;
+        QTest::newRow("40 x 30, holes") << 40 << 30 << 3 << 0;
+        QTest::newRow("40 x 30, mostly left out") << 40 << 30 << 8 << 0;
+        QTest::newRow("one row") << 17 << 1 << 2 << 0;
+        QTest::newRow("one column") << 1 << 23 << 2 << 0;
+        QTest::newRow("one node") << 1 << 1 << 0 << 0;
+        QTest::newRow("every pixel left out") << 6 << 5 << 10 << 3;
+        QTest::newRow("after other nodes") << 25 << 19 << 2 << 7;
+    }
+    void gridLaidDownLikeRasterCalls()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, leftOut);
+        QFETCH(int, before);
+        std::mt19937 rng(unsigned(w * 131 + h * 7 + leftOut));
+        std::uniform_int_distribution<int> pick(0, 9);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        const int n = w * h;
+        const std::size_t count = std::size_t(n);
+        // Weights with ties and zeros, strong terminals on the left and right columns.
+        std::vector<float> source(count), sink(count), up(count), left(count);
+        std::vector<int> node(count), links(count + 1);
+        int nodes = 0, made = 0;
+        for (int k = 0; k < n; ++k) {
+            const int i = k / w, j = k % w;
+            source[k] = j == 0 ? 10000.0f : pick(rng) < 2 ? 0.0f : u(rng);
+            sink[k] = j == w - 1 && w > 1 ? 10000.0f : pick(rng) < 2 ? 0.0f : u(rng);
+            up[k] = pick(rng) < 3 ? 338.0f : 338.0f / float(pick(rng) * 40 + 1);
+            left[k] = pick(rng) < 3 ? 338.0f : 338.0f / float(pick(rng) * 40 + 1);
+            links[k] = made;
+            node[k] = pick(rng) < leftOut ? -1 : nodes++;
+            if (node[k] >= 0)
+                made += (i > 0 && node[k - w] >= 0) + (j > 0 && node[k - 1] >= 0);
+        }
+        links[count] = made;
+        auto prelude = [&](FloatGraph& g) {
+            if (before == 0)
+                return;
+            g.add_node(before);
+            for (int k = 1; k < before; ++k)
+                g.add_edge(k - 1, k, 1.5f, 0.5f);
+            g.add_tweights(0, 3.0f, 0.0f);
+        };
+
+        FloatGraph raster(before + nodes, 0);  // arcs grow past the estimate on the way
+        prelude(raster);
+        raster.add_node(nodes);
+        for (int k = 0; k < n; ++k) {
+            const int i = k / w, j = k % w;
+            if (node[k] < 0)
+                continue;
+            const int x = before + node[k];
+            raster.add_tweights(x, source[k], sink[k]);
+            if (i > 0 && node[k - w] >= 0)
+                raster.add_edge(before + node[k - w], x, up[k], up[k]);
+            if (j > 0 && node[k - 1] >= 0)
+                raster.add_edge(before + node[k - 1], x, left[k], left[k]);
+        }
+
+        FloatGraph laid(0, 0);
+        prelude(laid);
+        const FloatGraph::grid grid = laid.add_grid(w, h, node.data(), links.data());
+        QCOMPARE(grid.first, before);
+        std::vector<int> order;
+        for (int k = 0; k < n; ++k)
+            if (node[k] >= 0)
+                order.push_back(k);
+        std::shuffle(order.begin(), order.end(), rng);
+        std::vector<float> share(count, 0.0f);
+        auto layRange = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t t = begin; t < end; ++t) {
+                const int k = order[t];
+                share[k] = laid.set_grid_node(grid, k / w, k % w, source[k], sink[k], up[k], left[k]);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < 3; ++t)
+            threads.emplace_back(layRange, order.size() * t / 3, order.size() * (t + 1) / 3);
+        for (std::thread& t : threads)
+            t.join();
+        float flow = 0.0f;
+        for (const float f : share)
+            flow += f;
+        laid.add_flow(flow);
+
+        QCOMPARE(laid.get_node_num(), raster.get_node_num());
+        QCOMPARE(laid.get_arc_num(), raster.get_arc_num());
+        for (int a = 0; a < raster.get_arc_num(); ++a) {
+            int i1, j1, i2, j2;
+            raster.get_arc_ends(a, i1, j1);
+            laid.get_arc_ends(a, i2, j2);
+            QVERIFY2(i1 == i2 && j1 == j2 && raster.get_rcap(a) == laid.get_rcap(a), qPrintable(QString("arc %1").arg(a)));
+        }
+        for (int k = 0; k < before + nodes; ++k)
+            QCOMPARE(laid.get_trcap(k), raster.get_trcap(k));
+
+        const float rasterFlow = raster.maxflow(), laidFlow = laid.maxflow();
+        QVERIFY(std::memcmp(&rasterFlow, &laidFlow, sizeof(float)) == 0);
+        for (int a = 0; a < raster.get_arc_num(); ++a) {
+            const float x = raster.get_rcap(a), y = laid.get_rcap(a);
+            QVERIFY2(std::memcmp(&x, &y, sizeof(float)) == 0, qPrintable(QString("residual of arc %1").arg(a)));
+        }
+        for (int k = 0; k < before + nodes; ++k) {
+            const float x = raster.get_trcap(k), y = laid.get_trcap(k);
+            QVERIFY(std::memcmp(&x, &y, sizeof(float)) == 0);
+            QCOMPARE(laid.what_segment(k, FloatGraph::SINK), raster.what_segment(k, FloatGraph::SINK));
+        }
+    }
+
     void tweightsMerge()
     {
         Graph<int, int, int> graph(1, 0);
@@ -420,6 +542,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--misuse") == 0)
         return misuse(argv[2]);
+    plain_threads::installForSanitizer();
     TestGraph test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,10 +2,12 @@
 // strokes, the class rule and the feathering against plain re-computations, a synthetic object whose
 // edge the selection must find, and running out of memory with the user's strokes kept.
 
+#include "graphcut/BlockPool.h"
 #include "graphcut/GraphCutSelect.h"
 #include "graphcut/GraphCutSteps.h"
 
 #include "tests/graphcut/AllocationLimit.h"
+#include "tests/graphcut/PlainThreadsBackend.h"
 
 #include <QImage>
 #include <QtTest>
@@ -98,6 +100,7 @@ class TestGraphCutSelect : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { plain_threads::installForSanitizer(); }
     void cleanup() { releaseWorkingState(); }
 
     void refusedMasksStayUntouched_data()
@@ -381,8 +384,31 @@ private slots:
         QVERIFY(sameMat(first, again));
     }
 
-    // Running out of memory at any of the graph's allocations (node and arc arrays, the augmentation
-    // path, the orphan pool blocks) returns 0 and keeps the strokes; the next call is whole again.
+    // The working memory a call hands back stays for the next call, which takes all of it again.
+    void workingMemoryKeptBetweenCalls()
+    {
+        if (!blockPoolKeeps())
+            QSKIP("this build hands every block straight back");
+        releaseKeptBlocks();
+        cv::Mat picture = noisyPicture(900, 700, cv::Scalar(40, 110, 60), 10);
+        cv::circle(picture, cv::Point(450, 350), 250, cv::Scalar(60, 60, 200), cv::FILLED);
+        cv::Mat seed = cv::Mat::zeros(700, 900, CV_8UC1);
+        cv::ellipse(seed, cv::Point(450, 350), cv::Size(400, 300), 0, 0, 360, cv::Scalar(1), cv::FILLED);
+        cv::Mat first = seed.clone();
+        const int full = graphCutSelect(picture, first);
+        const std::size_t kept = keptBlockBytes();
+        QVERIFY(kept >= (std::size_t(4) << 20));  // at least the crops and the graph's numbering
+        cv::Mat second = seed.clone();
+        QCOMPARE(graphCutSelect(picture, second), full);
+        QCOMPARE(keptBlockBytes(), kept);
+        QVERIFY(sameMat(first, second));
+        releaseKeptBlocks();
+        QCOMPARE(keptBlockBytes(), std::size_t(0));
+    }
+
+    // Running out of memory at any allocation of the graph (node and arc arrays, the augmentation
+    // path, the orphan pool blocks) or of the working images returns 0 and keeps the strokes; the
+    // next call is whole again.
     void outOfMemoryKeepsStrokes()
     {
         QImage photo(QString::fromLocal8Bit(qgetenv("FENNIC_SAMPLES")) + "/coffee.png");

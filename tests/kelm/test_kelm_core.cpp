@@ -8,6 +8,7 @@
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
 #include "kelm/PixelBasics.h"
+#include "kelm/objects/CAlgorithmGlobalEnd.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -209,6 +210,51 @@ private slots:
         Kelm_ReleaseBase(pBase);
     }
 
+    void instanceNumbersAndComments()
+    {
+        // "#" inside a name is its instance number; at the start of a word it opens a comment.
+        CBase* pBase = makeBase(QStringLiteral(
+            "entity In#0 # the source\n"
+            "entity Out#0\n"
+            "# object Hidden CTestAdd input=In#0 output=Out#0\n"
+            "object First#0 CTestAdd input=In#0 output=Out#0 amount=3 #amount=9\n"));
+        QCOMPARE(load(pBase), 1);
+        CObjectManager* pManager = pBase->getObjectManager();
+        QCOMPARE(pManager->getObjectNames(), QStringList({ "In#0", "Out#0", "First#0" }));
+        dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("In#0")))->addImage(solid(0));
+        QCOMPARE(pManager->findObject(QStringLiteral("First#0"))->execute(true), 0);
+        QCOMPARE(pixel(dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("Out#0")))), 3);
+        Kelm_ReleaseBase(pBase);
+    }
+
+    void chainEndsWhereAStageSaysSo()
+    {
+        // An end stage of a save pipeline stops a chain that reaches it; what follows runs
+        // only when started itself.
+        CBase* pBase = makeBase(QStringLiteral(
+            "entity In\nentity Mid\nentity Ended\nentity Out\n"
+            "object First CTestAdd input=In output=Mid amount=1\n"
+            "object AlgorithmGlobalEnd CAlgorithmGlobalEnd input=Mid output=Ended savethread=true\n"
+            "object Last CTestAdd input=Ended output=Out amount=10\n"));
+        QCOMPARE(load(pBase), 1);
+        CObjectManager* pManager = pBase->getObjectManager();
+        auto* pOut = dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("Out")));
+        dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("In")))->addImage(solid(0));
+        QCOMPARE(pManager->findObject(QStringLiteral("First"))->execute(true), 0);
+        QCOMPARE(pOut->getImageCount(), 0);
+        QCOMPARE(pixel(dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("Ended")))), 1);
+        QCOMPARE(pManager->findObject(QStringLiteral("Last"))->execute(true), 0);
+        QCOMPARE(pixel(pOut), 11);
+        // Outside a save pipeline the end hands on like any stage.
+        auto* pEnd = dynamic_cast<CAlgorithmGlobalEnd*>(pManager->findObject(QStringLiteral("AlgorithmGlobalEnd")));
+        QVERIFY(pEnd);
+        pEnd->setIsSavethread(false);
+        dynamic_cast<CImageEntity*>(pManager->findObject(QStringLiteral("In")))->setImage(solid(100), 0);
+        QCOMPARE(pManager->findObject(QStringLiteral("First"))->execute(true), 0);
+        QCOMPARE(pixel(pOut), 111);
+        Kelm_ReleaseBase(pBase);
+    }
+
     void badPipelineFiles_data()
     {
         QTest::addColumn<QString>("text");
@@ -222,6 +268,8 @@ private slots:
         QTest::newRow("not key=value") << "entity A\nobject X CTestAdd input=A output=A loose\n" << "expected key=value";
         QTest::newRow("bad enabled") << "entity A\nobject X CTestAdd enabled=maybe\n" << "enabled takes";
         QTest::newRow("object without class") << "object X\n" << "needs a name and a class";
+        QTest::newRow("instance number not a number") << "entity A#x\n" << "invalid or used twice";
+        QTest::newRow("instance number missing") << "entity A#\n" << "invalid or used twice";
     }
 
     void badPipelineFiles()

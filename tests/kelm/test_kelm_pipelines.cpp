@@ -77,6 +77,8 @@ class TestKelmPipelines : public QObject
 
 private slots:
     void objectsOfEveryPipeline();
+    void jobPipelinesHoldWhatTheirJobsName_data();
+    void jobPipelinesHoldWhatTheirJobsName();
     void importFillsBothEntities();
     void layerPipelineRenders();
     void shiftPipelineRotatesLast();
@@ -122,6 +124,42 @@ void TestKelmPipelines::objectsOfEveryPipeline()
     QVERIFY(save.find<CAlgorithmGlobalShift>("AlgorithmGlobal_Shift"));
     QVERIFY(save.find<CRotate>("Rotate"));
     QVERIFY(save.find<CAlgorithmSave>("Algorithm_Save"));
+}
+
+void TestKelmPipelines::jobPipelinesHoldWhatTheirJobsName_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QStringList>("objects");
+    QTest::newRow("effect icon") << "effect.cfg"
+                                 << QStringList { "SourceImageEntity#0", "ResultImageEntity#0", "AlgorithmGlobal_Effect#0",
+                                                  "AlgorithmGlobal_Vignet#0", "AlgorithmGlobal_Frame#0" };
+    QTest::newRow("image enhance") << "ie.cfg" << QStringList { "InputImageEntity", "OutputImageEntity", "Algorithm_ImageEnhance" };
+    QTest::newRow("tone-mapping merge") << "tmo.cfg"
+                                        << QStringList { "SourceImageEntity", "MergeResultImageEntity", "OutputImageEntity",
+                                                         "AlgorithmMerge", "AlgorithmToneMapping" };
+    QTest::newRow("full-parameter save") << "save.cfg"
+                                         << QStringList { "ImageImporter", "SourceImageEntity", "MergeResultImageEntity", "OutputImageEntity",
+                                                          "WorkingImageEntity", "AlgorithmMerge", "AlgorithmToneMapping",
+                                                          "Algorithm_ImageEnhance", "AlgorithmImage_Blend", "AlgorithmGlobal_Brightness",
+                                                          "AlgorithmGlobal_Contrast", "AlgorithmGlobal_Saturation", "AlgorithmGlobal_Exposure",
+                                                          "AlgorithmColor", "AlgorithmGlobal_LightDark", "Algorithm_Aberration",
+                                                          "Algorithm_LensCorrection", "AlgorithmGlobal_WhiteBlackPoint", "AlgorithmGlobal_Curve",
+                                                          "Algorithm_SmoonthSharp", "Algorithm_Noise", "Rotate", "AlgorithmGlobalEnd",
+                                                          "AlgorithmGlobal_Effect", "AlgorithmGlobal_Frame", "AlgorithmGlobal_Vignet",
+                                                          "ROIMaker", "AlgorithmGlobal_Shift", "Algorithm_Save" };
+    QTest::newRow("splice") << "splice.cfg"
+                            << QStringList { "SourceImageEntity", "OutputImageEntity", "WorkImageEntity", "ROIMaker",
+                                             "AlgorithmGlobal_Splice" };
+}
+
+void TestKelmPipelines::jobPipelinesHoldWhatTheirJobsName()
+{
+    QFETCH(QString, config);
+    QFETCH(QStringList, objects);
+    CInstance instance(config);
+    QVERIFY(instance.loaded());
+    for (const QString& sName : objects)
+        QVERIFY2(instance.find<CBaseObject>(sName.toUtf8().constData()), qPrintable(sName));
 }
 
 void TestKelmPipelines::importFillsBothEntities()

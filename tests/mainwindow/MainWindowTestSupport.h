@@ -5,7 +5,10 @@
 #include "common/AppGlobals.h"
 #include "engine_client/CKelmClient.h"
 #include "mainwindow/CInformationDlg.h"
+#include "mainwindow/CMainWindow.h"
+#include "selective_colour/CColorBlotraViewWidget.h"
 #include "res/umbrix/FennicResources.h"
+#include "tests/common/DropEvents.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -116,15 +119,37 @@ inline QString copyOfSample(const QTemporaryDir& dir, const QString& sSample, co
     return sPath;
 }
 
-// Drops the URLs onto the widget the way the window system delivers a drop.
-inline void dropUrls(QWidget* pTarget, const QList<QUrl>& urls)
+// A main window of 1200 x 800, shown.
+inline std::unique_ptr<CMainWindow> makeShownWindow()
 {
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pTarget, &drop);
+    auto pWindow = std::make_unique<CMainWindow>(g_kelmClient->getKelmBase(), QString(), nullptr);
+    pWindow->resize(1200, 800);
+    pWindow->show();
+    return pWindow;
+}
+
+// Opens the picture as the start-up dialog's file is opened and waits until the window is
+// ready again.
+inline void openPicture(CMainWindow& w, const QString& sPath)
+{
+    w.openImagePath(sPath);
+    QVERIFY(!waitForImport().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(w.openfileBtn->isEnabled(), 30000);
+}
+
+// One colour stroke across the middle of the canvas, with the mouse; the window is marked
+// modified.
+inline void paint(CMainWindow& w)
+{
+    auto* pCanvas = w.findChild<CColorBlotraViewWidget*>(QStringLiteral("m_pColorBlotraViewWidget"));
+    QVERIFY(pCanvas);
+    const QPoint from = pCanvas->rect().center() - QPoint(30, 0);
+    const QPoint to = from + QPoint(60, 20);
+    QTest::mousePress(pCanvas, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(pCanvas, from + (to - from) * i / 6);
+    QTest::mouseRelease(pCanvas, Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(w.isWindowModified());
 }
 
 } // namespace MainWindowTest

@@ -119,34 +119,7 @@ private:
     QString m_sDocuments;
     QString m_sBig;
 
-    static std::unique_ptr<CMainWindow> makeWindow()
-    {
-        auto pWindow = std::make_unique<CMainWindow>(g_kelmClient->getKelmBase(), QString(), nullptr);
-        pWindow->resize(1200, 800);
-        pWindow->show();
-        return pWindow;
-    }
-
-    // One colour stroke across the middle of the canvas, with the mouse.
-    static void paint(CMainWindow& w)
-    {
-        CColorBlotraViewWidget* pCanvas = w.m_pColorBlotraViewWidget;
-        const QPoint from = pCanvas->rect().center() - QPoint(30, 0);
-        const QPoint to = from + QPoint(60, 20);
-        QTest::mousePress(pCanvas, Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(pCanvas, from + (to - from) * i / 6);
-        QTest::mouseRelease(pCanvas, Qt::LeftButton, Qt::NoModifier, to);
-        QVERIFY(w.m_bImageModified);
-        QVERIFY(w.isWindowModified());
-    }
-
-    static void openPicture(CMainWindow& w, const QString& sPath)
-    {
-        w.openImagePath(sPath);
-        QVERIFY(!waitForImport().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.m_bBusy, 30000);
-    }
+    static std::unique_ptr<CMainWindow> makeWindow() { return makeShownWindow(); }
 
     static void openAndPaint(CMainWindow& w, const QString& sPath)
     {

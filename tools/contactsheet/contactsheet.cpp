@@ -1,7 +1,10 @@
 // Contact sheet of the FX looks: every effect and frame of one photo, with its id and name,
 // and the strip tiles res/umbrix/Images/EffectIcon/E<id>.png and F<id>.png. A second sheet
 // shows the twelve tilt-shift blur styles, each with the circle and the line the fast-adjust
-// view sets up, at the strongest aperture.
+// view sets up, at the strongest aperture. With --adjustments <png> it writes the sheet of the
+// engine's adjustments instead (AdjustmentSheet.h).
+
+#include "tools/contactsheet/AdjustmentSheet.h"
 
 #include "kelm/ImageConvert.h"
 #include "kelm/objects/ImageDecoder.h"
@@ -120,7 +123,9 @@ int main(int argc, char** argv)
                                         QStringLiteral("png"), QStringLiteral("shiftstyles.png"));
     QCommandLineOption strengthOption(QStringLiteral("strength"), QStringLiteral("Tilt-shift strength as the panel sends it (30, 50, 70, 100)."),
                                       QStringLiteral("value"), QStringLiteral("100"));
-    parser.addOptions({ photoOption, sheetOption, iconsOption, widthOption, shiftPhotoOption, shiftSheetOption, strengthOption });
+    QCommandLineOption adjustOption(QStringLiteral("adjustments"), QStringLiteral("Write the sheet of the adjustments (only)."),
+                                    QStringLiteral("png"));
+    parser.addOptions({ photoOption, sheetOption, iconsOption, widthOption, shiftPhotoOption, shiftSheetOption, strengthOption, adjustOption });
     parser.process(app);
 
     const SDecodeResult decoded = decodeImageFile(parser.value(photoOption));
@@ -131,6 +136,14 @@ int main(int argc, char** argv)
     const int iWidth = std::max(64, parser.value(widthOption).toInt());
     cv::Mat photo;
     cv::resize(decoded.image, photo, cv::Size(iWidth, std::max(1, decoded.image.rows * iWidth / decoded.image.cols)), 0, 0, cv::INTER_AREA);
+    if (parser.isSet(adjustOption)) {
+        if (!adjustmentSheet(photo).save(parser.value(adjustOption))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(parser.value(adjustOption)));
+            return 1;
+        }
+        std::printf("%s: the adjustments\n", qPrintable(parser.value(adjustOption)));
+        return 0;
+    }
     // Tiles are rendered on a larger square and reduced, so that textures and lines look as
     // they do on a picture.
     const cv::Mat tileSource = [&] {

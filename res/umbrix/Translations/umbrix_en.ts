@@ -314,6 +314,13 @@
     </message>
 </context>
 <context>
+    <name>FastAdjustWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+</context>
+<context>
     <name>InfomationDialog</name>
     <message>
         <source>TextLabel</source>

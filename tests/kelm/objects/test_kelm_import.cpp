@@ -53,7 +53,7 @@ public:
     }
     CImageEntity* entity(const char* pName) const { return dynamic_cast<CImageEntity*>(m_pBase->getObjectManager()->findObject(QLatin1String(pName))); }
     // The full-mode settings of the import job.
-    int full(const QString& sPath, int iScreenWidth, int iScreenHeight, bool bAdjust = true)
+    int full(const QString& sPath, int iScreenWidth, int iScreenHeight, bool bAdjust = true, bool bLoadFull = false)
     {
         CImageImporter* p = importer(false);
         p->setEnabled(false);
@@ -66,7 +66,7 @@ public:
         p->setSkip(1);
         p->setScreenWidth(iScreenWidth);
         p->setScreenHeight(iScreenHeight);
-        p->setLoadFullTag(false);
+        p->setLoadFullTag(bLoadFull);
         p->setEnabled(true);
         return p->execute(true);
     }
@@ -239,6 +239,9 @@ void TestKelmImport::fullModeFitsTheScreen()
     QCOMPARE(import.full(sRocket, 320, 900), 0);
     QCOMPARE(import.entity("OutputImageEntity")->getWidth(), 320);
     QCOMPARE(import.entity("OutputImageEntity")->getHeight(), 214);
+    // The load-full tag (the full-parameter save's re-import) keeps the picture's own size.
+    QCOMPARE(import.full(sRocket, 320, 900, true, true), 0);
+    QCOMPARE(import.entity("OutputImageEntity")->getWidth(), 640);
 }
 
 void TestKelmImport::iconModeFitsTheTarget()

@@ -263,6 +263,18 @@ private slots:
         // A frame without area goes back to the picture's own pixels.
         half.stage.doSaveROIScale(0, 0, 0, 0, 1.0, 0);
         QVERIFY(!half.stage.hasSaveROI());
+        // A crop (the full-parameter save's region): the geometry of the whole frame lands in
+        // the crop's pixels, its sharp centre at the circle's centre less the crop's corner.
+        const cv::Rect crop(120, 60, 240, 200);
+        SShift cropped;
+        apply(cropped.stage, kCircle, 0.01f, 0);
+        cropped.stage.doSaveROIScale(crop.x, crop.y, crop.width, crop.height, 1.0, 90);
+        const cv::Mat part = picture()(crop).clone();
+        const cv::Mat out = cropped.run(part);
+        const cv::Point centre(kCircle.g[0] - crop.x, kCircle.g[1] - crop.y);
+        const cv::Rect inner(centre - cv::Point(20, 20), cv::Size(40, 40));
+        QCOMPARE(cv::norm(out(inner), part(inner), cv::NORM_INF), 0.0);
+        QVERIFY(cv::norm(out(cv::Rect(0, 0, 20, 20)), part(cv::Rect(0, 0, 20, 20)), cv::NORM_L1) > 0.0);
     }
 
     // The file at three times the preview's size, its geometry scaled alike, reduced again
