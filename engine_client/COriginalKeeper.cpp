@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace Kelm {
 
 namespace {
@@ -24,7 +28,10 @@ QString copyOf(const QString& sSource, QString& sWhy)
     }
     // The suffix stays: the decoder tells some formats (camera raw) by it.
     const QString sSuffix = QFileInfo(sSource).suffix();
-    QTemporaryFile out(writableDataPath(QStringLiteral("original-XXXXXX") + (sSuffix.isEmpty() ? QString() : QLatin1Char('.') + sSuffix)));
+    // The keeping process's id is in the name, so that a later run can tell a copy left behind
+    // by a run that ended without letting it go.
+    const QString sName = QStringLiteral("original-%1-XXXXXX").arg(qint64(::getpid()));
+    QTemporaryFile out(writableDataPath(sName + (sSuffix.isEmpty() ? QString() : QLatin1Char('.') + sSuffix)));
     if (!out.open()) {
         sWhy = out.errorString();
         return QString();
@@ -49,6 +56,23 @@ QString copyOf(const QString& sSource, QString& sWhy)
     return out.fileName();
 }
 
+// Deletes the copies of runs whose process is gone (a crash or a kill leaves its copy behind);
+// copies of a running process, another instance of the program, are left alone.
+void removeStaleCopies()
+{
+    const QDir folder(QFileInfo(writableDataPath(QStringLiteral("original"))).absolutePath());
+    const QStringList names = folder.entryList({QStringLiteral("original-*-*")}, QDir::Files);
+    for (const QString& sName : names) {
+        bool bOk = false;
+        const qint64 iPid = sName.section(QLatin1Char('-'), 1, 1).toLongLong(&bOk);
+        if (!bOk || iPid <= 0 || iPid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(iPid), 0) == 0 || errno == EPERM)
+            continue; // that process still runs
+        QFile::remove(folder.filePath(sName));
+    }
+}
+
 } // namespace
 
 COriginalKeeper::SCopy::~SCopy()
@@ -56,7 +80,10 @@ COriginalKeeper::SCopy::~SCopy()
     QFile::remove(sPath);
 }
 
-COriginalKeeper::COriginalKeeper() = default;
+COriginalKeeper::COriginalKeeper()
+{
+    removeStaleCopies();
+}
 
 COriginalKeeper::~COriginalKeeper() = default;
 

@@ -3,8 +3,10 @@
 // settings, colour on top, and the failures (each reported with a negative code and a message,
 // nothing left half-written, an existing file kept).
 
+#include "common/AppGlobals.h"
 #include "engine_client/CApetureSaveThread.h"
 #include "engine_client/CKelmClient.h"
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/ImageDecoder.h"
@@ -15,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -27,6 +30,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Kelm;
 using fennictest::folderEntries;
@@ -727,6 +732,34 @@ private slots:
         QVERIFY(original.seek(0));
         QCOMPARE(original.readAll(), bytes);
         QVERIFY2(elsewhere.iCode >= 0, qPrintable(elsewhere.sMsg));
+    }
+
+    // A copy left behind by a run that ended without letting it go is deleted when the next
+    // keeper starts; the copies of running processes (this one, another instance) stay.
+    void staleCopiesAreRemoved()
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("/bin/true"), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 iEnded = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(iEnded > 0);
+        const auto place = [](qint64 iPid, const char* pTag) {
+            return writableDataPath(QStringLiteral("original-%1-%2.png").arg(iPid).arg(QLatin1String(pTag)));
+        };
+        const QString sStale = place(iEnded, "stale");
+        const QString sMine = place(qint64(::getpid()), "mine");
+        const QString sRunning = place(1, "running");
+        const QString sOther = writableDataPath(QStringLiteral("img.png"));
+        for (const QString& s : {sStale, sMine, sRunning, sOther})
+            QVERIFY(PictureFiles::write(s, QByteArray("x")));
+        { Kelm::COriginalKeeper keeper; }
+        QVERIFY(!QFile::exists(sStale));
+        QVERIFY(QFile::exists(sMine));
+        QVERIFY(QFile::exists(sRunning));
+        QVERIFY(QFile::exists(sOther));
+        for (const QString& s : {sMine, sRunning, sOther})
+            QFile::remove(s);
     }
 
     // A 6000 x 4000 photo saved with the mask of a 1350 x 900 preview (4.44 times smaller): a
