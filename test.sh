@@ -28,7 +28,7 @@ fennic_sanitized() {
   echo "== $label tests under $sanitizer sanitizer"
   (cd "$dir" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
      TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tools/tsan.supp" \
-     ctest --output-on-failure --timeout 900 -L "$label")
+     ctest --output-on-failure --timeout 900 -j 4 -L "$label")
 }
 fennic_sanitized address asan || status=1
 fennic_sanitized thread tsan || status=1

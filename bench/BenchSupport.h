@@ -106,11 +106,11 @@ inline SRun measure(const std::function<void()>& f)
     return run;
 }
 
-// Writes a picture scaled to 6000 x 4000 as a JPEG of quality 90. False when it cannot.
-inline bool writeLargeJpeg(const cv::Mat& sample, const QString& sPath)
+// Writes a picture scaled to the size as a JPEG of quality 90. False when it cannot.
+inline bool writeLargeJpeg(const cv::Mat& sample, const QString& sPath, cv::Size size = cv::Size(6000, 4000))
 {
     cv::Mat big;
-    cv::resize(sample, big, cv::Size(6000, 4000), 0, 0, cv::INTER_CUBIC);
+    cv::resize(sample, big, size, 0, 0, cv::INTER_CUBIC);
     FIBITMAP* pDib = FreeImage_Allocate(big.cols, big.rows, 24);
     if (!pDib)
         return false;
@@ -121,14 +121,15 @@ inline bool writeLargeJpeg(const cv::Mat& sample, const QString& sPath)
     return bOk;
 }
 
-// The save benchmarks' source: a sample photo of the samples folder as a 24-megapixel JPEG in
-// the folder; empty (and a line on stderr) when it cannot be made.
-inline QString largeJpegIn(const QString& sFolder, const QString& sSample)
+// The save benchmarks' source: a sample photo of the samples folder as a large JPEG in the
+// folder (24 megapixels unless a size is given); empty (and a line on stderr) when it cannot be
+// made.
+inline QString largeJpegIn(const QString& sFolder, const QString& sSample, cv::Size size = cv::Size(6000, 4000))
 {
     const Kelm::SDecodeResult sample = Kelm::decodeImageFile(sSample);
-    const QString sPath = QDir(sFolder).filePath(QStringLiteral("big.jpg"));
-    if (sample.iCode < 0 || sFolder.isEmpty() || !writeLargeJpeg(sample.image, sPath)) {
-        std::fprintf(stderr, "cannot make the 24-megapixel picture from %s: %s\n", qPrintable(sSample), qPrintable(sample.sMessage));
+    const QString sPath = QDir(sFolder).filePath(QStringLiteral("big%1x%2.jpg").arg(size.width).arg(size.height));
+    if (sample.iCode < 0 || sFolder.isEmpty() || !writeLargeJpeg(sample.image, sPath, size)) {
+        std::fprintf(stderr, "cannot make the large picture from %s: %s\n", qPrintable(sSample), qPrintable(sample.sMessage));
         return QString();
     }
     return sPath;

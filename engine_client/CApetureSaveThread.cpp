@@ -1,19 +1,20 @@
 #include "engine_client/CApetureSaveThread.h"
 
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/LayerSettings.h"
+#include "engine_client/SaveCompose.h"
+#include "engine_client/SaveMask.h"
 #include "kelm/CImageEntity.h"
+#include "kelm/CObjectManager.h"
 #include "kelm/PixelBasics.h"
 #include "kelm/objects/ImageDecoder.h"
 #include "kelm/objects/ImageWriter.h"
 
-#include <QSize>
-
 #include <opencv2/core.hpp>
-#include <opencv2/core/utility.hpp>
 
+#include <initializer_list>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace Kelm {
 
@@ -42,41 +43,16 @@ cv::Mat alphaOf(const QImage& mask)
     return alpha;
 }
 
-// For each output position along one side, the mask position it reads: the mask is scaled to
-// iScaled positions (nearest neighbour, centres aligned); positions beyond them, which the
-// aspect-kept scaling leaves uncovered by a rounding pixel, take the mask's edge.
-std::vector<int> maskIndex(int iOutput, int iScaled, int iMask)
+// Whether the picture's memory is held by nothing but the layers themselves (the pipeline
+// that rendered it has let it go), so that the composite may be written into it.
+bool heldOnlyBy(const cv::Mat& picture, const SSaveLayers& layers)
 {
-    std::vector<int> positions(static_cast<size_t>(iOutput));
-    for (int i = 0; i < iOutput; ++i)
-        positions[size_t(i)] = int(std::min<qint64>(iMask - 1, (2 * qint64(i) + 1) * iMask / (2 * qint64(iScaled))));
-    return positions;
-}
-
-// Lays `masked` over `plain` through the alpha (in the pictures' orientation, at its own
-// size, scaled to theirs with the aspect kept); row y of the result goes to row(y).
-template <class RowOf>
-void compose(const cv::Mat& masked, const cv::Mat& plain, const cv::Mat& alpha, RowOf row)
-{
-    const int iWidth = masked.cols, iHeight = masked.rows;
-    const QSize scaled = QSize(alpha.cols, alpha.rows).scaled(iWidth, iHeight, Qt::KeepAspectRatio);
-    const std::vector<int> xIndex = maskIndex(iWidth, std::max(1, scaled.width()), alpha.cols);
-    const std::vector<int> yIndex = maskIndex(iHeight, std::max(1, scaled.height()), alpha.rows);
-    cv::parallel_for_(cv::Range(0, iHeight), [&](const cv::Range& rows) {
-        std::vector<uchar> weights(size_t(iWidth) * 3);
-        const uchar* pLastMaskRow = nullptr;
-        for (int y = rows.start; y < rows.end; ++y) {
-            // Neighbouring rows often read the same mask row: spread its alpha once.
-            const uchar* pMaskRow = alpha.ptr(yIndex[size_t(y)]);
-            if (pMaskRow != pLastMaskRow) {
-                uchar* pWeight = weights.data();
-                for (int x = 0; x < iWidth; ++x, pWeight += 3)
-                    pWeight[0] = pWeight[1] = pWeight[2] = pMaskRow[xIndex[size_t(x)]];
-                pLastMaskRow = pMaskRow;
-            }
-            blendBytes(masked.ptr(y), plain.ptr(y), weights.data(), row(y), iWidth * 3);
-        }
-    }, std::max(1.0, double(masked.total()) / 262144.0));
+    if (picture.empty() || !picture.u)
+        return false;
+    int iHolders = 0;
+    for (const cv::Mat* pLayer : { &layers.colour, &layers.grey, &layers.greySource })
+        iHolders += pLayer->u == picture.u ? 1 : 0;
+    return picture.u->refcount == iHolders;
 }
 
 } // namespace
@@ -124,7 +100,7 @@ int CApetureSaveThread::runJob(QString& sMsg)
 int CApetureSaveThread::save(QString& sMsg)
 {
     // Everything that can be told from the request is checked before the long work.
-    const int iTarget = checkImageTarget(m_sSavePath, sMsg);
+    const int iTarget = checkBottomUpTarget(m_sSavePath, sMsg);
     if (iTarget < 0)
         return iTarget;
     if (m_maskAlpha.empty()) {
@@ -139,10 +115,17 @@ int CApetureSaveThread::save(QString& sMsg)
     }
     const int iQuarters = quarterTurns(iDegrees); // counter-clockwise on screen
 
+    // The original picture: a copy kept aside once a save wrote over the source, since the
+    // file then holds a saved picture; made now when this save is the first to write over it.
+    COriginalKeeper::SOriginal original;
+    original.sPath = m_sSrcPath;
+    if (m_pOriginals && !m_pOriginals->originalFor(m_sSrcPath, m_sSavePath, original, sMsg))
+        return APETURE_SAVE_ORIGINAL_NOT_KEPT;
+
     // The source at full size, upright and in sRGB, exactly as the importer read the preview.
     SDecodeOptions options;
     options.iIntent = m_iIntent;
-    SDecodeResult decoded = decodeImageFile(m_sSrcPath, options);
+    SDecodeResult decoded = decodeImageFile(original.sPath, options);
     if (decoded.iCode < 0) {
         sMsg = decoded.sMessage;
         return decoded.iCode;
@@ -151,44 +134,66 @@ int CApetureSaveThread::save(QString& sMsg)
     // looks and frames then come out as the preview showed them (a frame drawn on the turned
     // picture is not the turned frame), and the mask is already in this orientation.
     cv::Mat source = decoded.image;
-    if (iQuarters != 0) {
-        source = cv::Mat();
-        turnCounterClockwise(decoded.image, source, iQuarters);
-    }
     decoded.image.release();
-    const int iWidth = source.cols, iHeight = source.rows;
+    if (iQuarters != 0) {
+        cv::Mat turned;
+        turnCounterClockwise(source, turned, iQuarters);
+        source = turned;
+    }
 
-    cv::Mat grey;
-    greyPixels(source, grey);
-    cv::Mat colourRender, greyRender;
-    QString sPassMsg;
-    int iCode = renderLayer(source, true, colourRender, sPassMsg);
-    if (iCode < 0) {
-        sMsg = sPassMsg;
-        return iCode;
+    // A layer is rendered only when its settings change the picture: else the colour render is
+    // the source itself and the grey render its grey copy, which is then made a row at a time
+    // as the layers are composed, never as a whole picture.
+    SSaveLayers layers;
+    layers.bColourOnTop = m_bColorOnTop;
+    layers.colour = source;
+    int iCode = APETURE_SAVE_OK;
+    if (!SLayerSettings::fromBlock(m_colorParams, true).changesNothing()) {
+        iCode = renderLayer(source, true, layers.colour, sMsg);
+        if (iCode < 0)
+            return iCode;
+    }
+    if (SLayerSettings::fromBlock(m_grayParams, false).changesNothing()) {
+        layers.greySource = source;
+    } else {
+        // With the colour layer rendered, the source is needed no further and becomes its own
+        // grey copy.
+        cv::Mat greyInput;
+        if (layers.colour.data != source.data && source.u && source.u->refcount == 1)
+            greyInput = source;
+        greyPixels(source, greyInput);
+        source.release();
+        iCode = renderLayer(greyInput, false, layers.grey, sMsg);
+        if (iCode < 0)
+            return iCode;
     }
     source.release();
-    iCode = renderLayer(grey, false, greyRender, sMsg);
-    if (iCode < 0)
-        return iCode;
-    grey.release();
 
-    // Composed straight into the rows FreeImage writes from: bottom up, each row padded to
-    // four bytes as in its own bitmaps. The memory is left unfilled, since every byte is
-    // composed.
-    const int iPitch = (iWidth * 3 + 3) & ~3;
-    std::unique_ptr<uchar[]> pixels(new uchar[size_t(iPitch) * size_t(iHeight)]);
-    cv::Mat bitmap(iHeight, iWidth, CV_8UC3, pixels.get(), size_t(iPitch));
-    compose(m_bColorOnTop ? colourRender : greyRender, m_bColorOnTop ? greyRender : colourRender, m_maskAlpha,
-            [&](int y) { return bitmap.ptr(iHeight - 1 - y); });
-    colourRender.release();
-    greyRender.release();
-    for (const QString& sName : { kSource, QStringLiteral("EffectImageEntity"), QStringLiteral("FrameResultImageEntity"), kOutput }) {
-        if (auto* pEntity = findObject<CImageEntity>(sName))
-            pEntity->clearImages();
+    // The composite goes into the memory of a layer that nothing else holds, in the layout of
+    // FreeImage's bitmaps (rows bottom up). A BMP needs rows padded to four bytes: a picture
+    // whose rows are not gets memory of its own, as does a layer still held elsewhere.
+    const int iWidth = layers.colour.cols, iHeight = layers.colour.rows;
+    const size_t iPadded = (size_t(iWidth) * 3 + 3) & ~size_t(3);
+    const size_t iLeastPitch = size_t(leastBottomUpPitch(m_sSavePath, iWidth));
+    cv::Mat bitsHolder;
+    for (const cv::Mat* pLayer : { &layers.colour, &layers.grey, &layers.greySource }) {
+        if (heldOnlyBy(*pLayer, layers) && pLayer->step[0] >= iLeastPitch) {
+            bitsHolder = *pLayer;
+            break;
+        }
     }
+    std::unique_ptr<uchar[]> ownBits;
+    uchar* pBits = bitsHolder.data;
+    size_t iPitch = bitsHolder.empty() ? iPadded : bitsHolder.step[0];
+    if (!pBits) {
+        ownBits.reset(new uchar[iPadded * size_t(iHeight)]);
+        pBits = ownBits.get();
+    }
+    composeBottomUp(layers, CSaveMask(m_maskAlpha, iWidth, iHeight), pBits, iPitch);
+    // Only the composite is needed while the file is encoded.
+    layers = SSaveLayers();
     // Written beside the target under a temporary name and renamed over it only when whole.
-    const int iWritten = writeBottomUpBits(pixels.get(), iWidth, iHeight, iPitch, m_sSavePath, sMsg);
+    const int iWritten = writeBottomUpBits(pBits, iWidth, iHeight, int(iPitch), m_sSavePath, sMsg);
     if (iWritten < 0)
         return iWritten;
     sMsg = m_sSavePath;
@@ -217,13 +222,18 @@ int CApetureSaveThread::renderLayer(const cv::Mat& input, bool bColorLayer, cv::
         pSource->setImage(input, 0);
     applyLayerParams(bColorLayer);
     const int iCode = executeFrom(pStart, kEffect, sMsg);
+    if (iCode >= 0)
+        render = pOutput->getImage(0);
+    // Loading the pipeline anew lets go of every picture its objects hold (the entities' and
+    // the results the stages keep for a run over the same input), so that only the save holds
+    // its pictures; the next pass starts on a pipeline as the file describes it.
+    getObjectManager()->loadProject(getObjectManager()->getProjectPath());
     if (iCode < 0) {
         if (sMsg.isEmpty())
             sMsg = bColorLayer ? tr("The colour layer could not be rendered (code %1).").arg(iCode)
                                : tr("The grey layer could not be rendered (code %1).").arg(iCode);
         return iCode;
     }
-    render = pOutput->getImage(0);
     if (render.type() != CV_8UC3 || render.size() != input.size()) {
         render.release();
         sMsg = bColorLayer ? tr("The colour layer could not be rendered at the picture's full size.")

@@ -7,6 +7,7 @@
 #include "engine_client/CDummyShellSystem.h"
 #include "engine_client/CEffectIcon.h"
 #include "engine_client/CIEThread.h"
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/CImportThread.h"
 #include "engine_client/CSaveThread.h"
 #include "engine_client/CShiftProcessThread.h"
@@ -102,6 +103,7 @@ void setLayerInput(CApetureProcessThread* pThread, const cv::Mat& image)
 
 CKelmClient::CKelmClient(QObject* pParent)
     : QObject(pParent)
+    , m_pOriginals(std::make_shared<COriginalKeeper>())
 {
     restoreDefaults();
     m_pBase.reset(Kelm_CreateBase(QStringLiteral("client.cfg"), QMap<QString, QString>(), QStringLiteral("Kelm.dmp")));
@@ -238,6 +240,8 @@ void CKelmClient::loadImage(const QString& sPath, bool bAlignment, bool bAntiGho
     m_iIntent = iIntent;
     m_iScreenWidth = iScreenWidth;
     m_iScreenHeight = iScreenHeight;
+    // A kept original belongs to the picture opened before.
+    m_pOriginals->forget();
     resetImageEntities();
     occupy(g_slots.import, makeImport(sPath, kSource, kMergeResult, false, bAlignment, iColorSpace, iIntent, iScreenWidth,
                                       iScreenHeight, iCmdId))
@@ -456,6 +460,7 @@ void CKelmClient::saveApetureImage(const QImage& mask, const int* pColorParams, 
     // The intent the picture was imported with, so that its colour profile is converted as
     // it was for the preview the user painted on.
     pJob->setParam(mask, pColorParams, pGrayParams, sSrcPath, sSavePath, bColorOnTop, iCmdId, m_iIntent);
+    pJob->setOriginals(m_pOriginals);
     occupy(g_slots.apetureSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 
@@ -465,6 +470,7 @@ void CKelmClient::saveShiftImage(const QString& sSrcPath, const QString& sSavePa
     auto pJob = std::make_unique<CShiftSaveThread>(this);
     // Read again with the intent of the import, as the preview was.
     pJob->setParam(sSrcPath, sSavePath, pParams, iPreviewWidth, iPreviewHeight, iCmdId, m_iIntent);
+    pJob->setOriginals(m_pOriginals);
     occupy(g_slots.shiftSave, std::move(pJob))->start(QThread::InheritPriority);
 }
 

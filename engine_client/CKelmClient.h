@@ -25,6 +25,7 @@ class CEngineWorker;
 class CImageEntity;
 class CImportThread;
 class CObjectManager;
+class COriginalKeeper;
 class CShiftProcessThread;
 
 // The one hub between the user interface and the engine. It owns an engine instance of
@@ -271,6 +272,9 @@ private:
     bool m_bAntiGhost = false;
     QVector<QString> m_exif;
     SSpliceRequest m_spliceRequest;
+    // The opened picture's original, kept aside by the saves before one writes over it; let
+    // go when another picture is opened.
+    std::shared_ptr<COriginalKeeper> m_pOriginals;
 
     // Every worker the client has started and not yet retired, by serial (so in creation
     // order); its slot, if it still has one, points into it.

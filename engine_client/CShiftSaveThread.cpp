@@ -1,5 +1,6 @@
 #include "engine_client/CShiftSaveThread.h"
 
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/LayerSettings.h"
 
 #include "kelm/CImageEntity.h"
@@ -103,10 +104,16 @@ int CShiftSaveThread::save(QString& sMsg)
         sMsg = tr("\"%1\" is missing from the save pipeline.").arg(!pImporter ? kImporter : kSource);
         return -1;
     }
+    // The original picture: a copy kept aside once a save wrote over the source (which then
+    // holds a saved picture); made now when this save is the first to write over it.
+    COriginalKeeper::SOriginal original;
+    original.sPath = m_sSrcPath;
+    if (m_pOriginals && !m_pOriginals->originalFor(m_sSrcPath, m_sSavePath, original, sMsg))
+        return ORIGINAL_NOT_KEPT;
     configure(pImporter, [&](CImageImporter& importer) {
         importer.setAdjustTargetSize(true);
         importer.setReadPreview(false);
-        importer.setSourceImagePath(m_sSrcPath);
+        importer.setSourceImagePath(original.sPath);
         importer.setAlignment(false);
         importer.setIntent(m_iIntent); // the colour profile converted as for the preview
         importer.setSkip(1);

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace Kelm {
+
+class COriginalKeeper;
 
 // The fast-adjust save at the opened file's full size ("saveshift.cfg"): the importer reads
 // the file again at full size (upright, colour profile converted, as the import did), the
@@ -35,6 +39,9 @@ public:
     int getPreviewWidth() const { return m_iPreviewWidth; }
     int getPreviewHeight() const { return m_iPreviewHeight; }
     QString getSavePath() const { return m_sSavePath; }
+    // Where the original picture is kept once a save writes over the source (the engine
+    // client's); without one the source file is always read as it is.
+    void setOriginals(std::shared_ptr<COriginalKeeper> pOriginals) { m_pOriginals = std::move(pOriginals); }
 
     // How preview pixels become the file's: 1 when the sizes are equal, else the full size over
     // the preview size plus one half on each axis, and their mean for lengths.
@@ -58,6 +65,7 @@ private:
     int m_iPreviewWidth = 0;
     int m_iPreviewHeight = 0;
     int m_iIntent = 0;
+    std::shared_ptr<COriginalKeeper> m_pOriginals;
 };
 
 } // namespace Kelm

@@ -32,6 +32,12 @@ SLayerObjects SLayerObjects::find(CObjectManager* pManager)
     return objects;
 }
 
+bool SLayerSettings::changesNothing() const
+{
+    return iEffect == 0 && iFrame == 0 && iBrightness == 0 && iContrast == 0 && iSaturation == 0
+        && iTemp == CAlgorithmColor::kNeutralTemp && iTint == CAlgorithmColor::kNeutralTint;
+}
+
 SLayerSettings SLayerSettings::fromBlock(const SSaveParams& block, bool bWithEffect)
 {
     SLayerSettings settings;

@@ -53,6 +53,11 @@ struct SLayerSettings
     int iTemp = CAlgorithmColor::kNeutralTemp;
     int iTint = CAlgorithmColor::kNeutralTint;
 
+    // True when the settings change no picture: no effect, no frame, brightness, contrast and
+    // saturation 0 and the colour balance neutral, the values at which every layer object
+    // hands its picture on unchanged.
+    bool changesNothing() const;
+
     // The slots PID_EFFECT (only with bWithEffect; else no effect), PID_FRAME, PID_BRIGHTNESS,
     // PID_CONTRAST and PID_SATURATION of a parameter block; the colour balance stays neutral,
     // since no slot of a block carries it.

@@ -1,5 +1,6 @@
 #include "kelm/PixelBasics.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -29,21 +30,21 @@ struct SGreyTables
     }
 };
 
-template <int kChannels>
-void greyRows(const cv::Mat& src, cv::Mat& dst)
+const SGreyTables& greyTables()
 {
     static const SGreyTables tables;
-    cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& rows) {
-        for (int y = rows.start; y < rows.end; ++y) {
-            const uchar* p = src.ptr(y);
-            uchar* q = dst.ptr(y);
-            for (int x = 0; x < src.cols; ++x, p += kChannels, q += kChannels) {
-                q[0] = q[1] = q[2] = uchar(int(tables.r[p[2]] + tables.g[p[1]] + tables.b[p[0]]));
-                if (kChannels == 4)
-                    q[3] = 255;
-            }
-        }
-    }, partsOf(src));
+    return tables;
+}
+
+template <int kChannels>
+void greyRowOf(const uchar* p, uchar* q, int iPixels)
+{
+    const SGreyTables& tables = greyTables();
+    for (int x = 0; x < iPixels; ++x, p += kChannels, q += kChannels) {
+        q[0] = q[1] = q[2] = uchar(int(tables.r[p[2]] + tables.g[p[1]] + tables.b[p[0]]));
+        if (kChannels == 4)
+            q[3] = 255;
+    }
 }
 
 // Pixels moved as wholes.
@@ -106,22 +107,57 @@ void turnPixels(const cv::Mat& src, cv::Mat& dst, int iQuarters)
 
 } // namespace
 
-void blendBytes(const uchar* pTop, const uchar* pBottom, const uchar* pWeight, uchar* pOut, int n)
+void blendPixels(const uchar* pTop, const uchar* pBottom, const uchar* pAlpha, uchar* pOut, int iPixels)
 {
-    for (int i = 0; i < n; ++i) {
-        const int a = pWeight[i];
-        pOut[i] = uchar(blendByte(pTop[i], a, pBottom[i], 255 - a));
+    int x = 0;
+#if CV_SIMD128
+    // Sixteen pixels at a time, each channel in 16-bit lanes: a t + (255 - a) b + 128 is at most
+    // 65153, and div255's sum at most 65407, so nothing overflows.
+    using namespace cv;
+    const v_uint16x8 full = v_setall_u16(255), half = v_setall_u16(128);
+    auto mixed = [&](const v_uint16x8& t, const v_uint16x8& b, const v_uint16x8& a) {
+        const v_uint16x8 v = v_add_wrap(v_add_wrap(v_mul_wrap(t, a), v_mul_wrap(b, v_sub_wrap(full, a))), half);
+        return v_shr<8>(v_add_wrap(v, v_shr<8>(v)));
+    };
+    for (; x + 16 <= iPixels; x += 16) {
+        v_uint8x16 t[3], b[3];
+        v_load_deinterleave(pTop + 3 * x, t[0], t[1], t[2]);
+        v_load_deinterleave(pBottom + 3 * x, b[0], b[1], b[2]);
+        v_uint16x8 aLow, aHigh;
+        v_expand(v_load(pAlpha + x), aLow, aHigh);
+        v_uint8x16 out[3];
+        for (int c = 0; c < 3; ++c) {
+            v_uint16x8 tLow, tHigh, bLow, bHigh;
+            v_expand(t[c], tLow, tHigh);
+            v_expand(b[c], bLow, bHigh);
+            out[c] = v_pack(mixed(tLow, bLow, aLow), mixed(tHigh, bHigh, aHigh));
+        }
+        v_store_interleave(pOut + 3 * x, out[0], out[1], out[2]);
     }
+#endif
+    for (; x < iPixels; ++x) {
+        const int a = pAlpha[x];
+        for (int c = 0; c < 3; ++c)
+            pOut[3 * x + c] = uchar(blendByte(pTop[3 * x + c], a, pBottom[3 * x + c], 255 - a));
+    }
+}
+
+void greyRow(const uchar* pIn, uchar* pOut, int iPixels, int iChannels)
+{
+    if (iChannels == 4)
+        greyRowOf<4>(pIn, pOut, iPixels);
+    else
+        greyRowOf<3>(pIn, pOut, iPixels);
 }
 
 void greyPixels(const cv::Mat& src, cv::Mat& dst)
 {
     CV_Assert(src.type() == CV_8UC3 || src.type() == CV_8UC4);
     dst.create(src.size(), src.type());
-    if (src.channels() == 3)
-        greyRows<3>(src, dst);
-    else
-        greyRows<4>(src, dst);
+    cv::parallel_for_(cv::Range(0, src.rows), [&](const cv::Range& rows) {
+        for (int y = rows.start; y < rows.end; ++y)
+            greyRow(src.ptr(y), dst.ptr(y), src.cols, src.channels());
+    }, partsOf(src));
 }
 
 int quarterTurns(int iDegrees)

@@ -21,15 +21,20 @@ inline int blendByte(int iTop, int iTopWeight, int iBottom, int iBottomWeight)
     return div255(iTop * iTopWeight + iBottom * iBottomWeight);
 }
 
-// For n bytes: pOut[i] = blendByte(pTop[i], a, pBottom[i], 255 - a) with a = pWeight[i]. Any of
-// the inputs may be pOut.
-void blendBytes(const uchar* pTop, const uchar* pBottom, const uchar* pWeight, uchar* pOut, int n);
+// For iPixels pixels of three bytes: each byte i of pixel x becomes
+// blendByte(pTop[i], a, pBottom[i], 255 - a) with a = pAlpha[x]. The save lays its renders
+// together with it. Any of the inputs may be pOut.
+void blendPixels(const uchar* pTop, const uchar* pBottom, const uchar* pAlpha, uchar* pOut, int iPixels);
 
 // The grey copy of an 8-bit BGR (CV_8UC3) or BGRA (CV_8UC4) picture into dst, which gets src's
 // size and type (a dst of that size and type, a header on other memory included, is written in
 // place): every colour byte becomes trunc(0.299 R + 0.587 G + 0.114 B) computed in double
 // precision, a fourth byte 255.
 void greyPixels(const cv::Mat& src, cv::Mat& dst);
+
+// One row of greyPixels: iPixels pixels of iChannels (3 or 4) bytes each from pIn to pOut,
+// which may be pIn (the row is then made grey in place).
+void greyRow(const uchar* pIn, uchar* pOut, int iPixels, int iChannels);
 
 // The counter-clockwise quarter turns, 0 to 3, of an angle in degrees (a multiple of 90 of any
 // sign; the remainder of another angle is dropped).

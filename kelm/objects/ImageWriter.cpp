@@ -138,16 +138,28 @@ struct SFormat {
     const char* pName;
     FIBITMAP* (*bitmapOf)(const cv::Mat&, SBottomUp&);
     bool bFloat;
+    // FreeImage writes each row of a bitmap padded to four bytes, reading the padding from the
+    // bitmap (BMP); the others read a row's pixels only.
+    bool bReadsPadding;
 };
 
 const SFormat kFormats[] = {
-    { FileFormats::SaveJpeg, FIF_JPEG, 0, "JPEG", bitmap24Of, false },
-    { FileFormats::SaveBmp, FIF_BMP, 0, "BMP", bitmap24Of, false },
-    { FileFormats::SavePng, FIF_PNG, 0, "PNG", bitmap24Of, false },
-    { FileFormats::SaveTiff, FIF_TIFF, 0, "TIFF", bitmap24Of, false },
-    { FileFormats::SaveHdr, FIF_HDR, 0, "Radiance HDR", radianceOf, true },
-    { FileFormats::SaveExr, FIF_EXR, 0, "OpenEXR", radianceOf, true },
+    { FileFormats::SaveJpeg, FIF_JPEG, 0, "JPEG", bitmap24Of, false, false },
+    { FileFormats::SaveBmp, FIF_BMP, 0, "BMP", bitmap24Of, false, true },
+    { FileFormats::SavePng, FIF_PNG, 0, "PNG", bitmap24Of, false, false },
+    { FileFormats::SaveTiff, FIF_TIFF, 0, "TIFF", bitmap24Of, false, false },
+    { FileFormats::SaveHdr, FIF_HDR, 0, "Radiance HDR", radianceOf, true, false },
+    { FileFormats::SaveExr, FIF_EXR, 0, "OpenEXR", radianceOf, true, false },
 };
+
+// The shortest pitch of the 24-bit rows a format is written from in place; 0 for a format that
+// is not written from 24-bit rows (the radiance formats).
+int leastPitch(const SFormat& format, int iWidth)
+{
+    if (format.bFloat)
+        return 0;
+    return format.bReadsPadding ? (iWidth * 3 + 3) & ~3 : iWidth * 3;
+}
 
 const SFormat* formatOf(const QString& sPath)
 {
@@ -242,12 +254,16 @@ QString imageFormatOf(const QString& sPath)
     return pFormat ? QLatin1String(pFormat->pName) : QString();
 }
 
+static int unknownFormat(const QString& sPath, QString& sMsg)
+{
+    sMsg = CWriterText::tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
+    return IMAGE_WRITE_UNKNOWN_FORMAT;
+}
+
 int checkImageTarget(const QString& sPath, QString& sMsg)
 {
-    if (!formatOf(sPath)) {
-        sMsg = CWriterText::tr("\"%1\" names no file type the image can be saved as: use .jpg, .bmp, .png or .tif.").arg(native(sPath));
-        return IMAGE_WRITE_UNKNOWN_FORMAT;
-    }
+    if (!formatOf(sPath))
+        return unknownFormat(sPath, sMsg);
     const QFileInfo target(sPath);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
@@ -287,12 +303,27 @@ int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg, 
     return saveBitmap(dib.get(), format, sPath, sMsg, bQuality ? options.iJpegQuality : format.iFlags);
 }
 
-int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg)
+int leastBottomUpPitch(const QString& sPath, int iWidth)
+{
+    const SFormat* pFormat = formatOf(sPath);
+    return pFormat ? leastPitch(*pFormat, iWidth) : 0;
+}
+
+int checkBottomUpTarget(const QString& sPath, QString& sMsg)
 {
     const int iCheck = checkImageTarget(sPath, sMsg);
     if (iCheck < 0)
         return iCheck;
-    if (!pBits || iWidth <= 0 || iHeight <= 0) {
+    return formatOf(sPath)->bFloat ? unknownFormat(sPath, sMsg) : IMAGE_WRITE_OK;
+}
+
+int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg)
+{
+    const int iCheck = checkBottomUpTarget(sPath, sMsg);
+    if (iCheck < 0)
+        return iCheck;
+    const int iLeast = leastPitch(*formatOf(sPath), iWidth);
+    if (!pBits || iWidth <= 0 || iHeight <= 0 || iPitch < iLeast) {
         sMsg = CWriterText::tr("There is no picture to write to \"%1\".").arg(native(sPath));
         return IMAGE_WRITE_NO_PICTURE;
     }

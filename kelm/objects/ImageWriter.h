@@ -46,8 +46,20 @@ int checkImageTarget(const QString& sPath, QString& sMsg);
 // sRGB levels (0..1).
 int writeImageFile(const cv::Mat& picture, const QString& sPath, QString& sMsg, const SWriteOptions& options = SWriteOptions());
 
+// checkImageTarget for writeBottomUpBits: the radiance formats, not written from 24-bit rows,
+// are refused as IMAGE_WRITE_UNKNOWN_FORMAT too.
+int checkBottomUpTarget(const QString& sPath, QString& sMsg);
+
 // The same for a picture already laid out as FreeImage's 24-bit bitmaps are (rows bottom up,
-// each iPitch bytes, blue-green-red), which is written without a copy.
+// each iPitch bytes, blue-green-red), which is written without a copy. The path passes
+// checkBottomUpTarget; iPitch is at least leastBottomUpPitch (a shorter one is refused with
+// IMAGE_WRITE_NO_PICTURE).
 int writeBottomUpBits(uchar* pBits, int iWidth, int iHeight, int iPitch, const QString& sPath, QString& sMsg);
+
+// The shortest row pitch writeBottomUpBits takes for a picture iWidth pixels wide in the format
+// of the path: a BMP is written with its rows padded to four bytes, read from the memory
+// itself; the other formats read each row's pixels only. 0 for a path of no known format and
+// for the radiance formats.
+int leastBottomUpPitch(const QString& sPath, int iWidth);
 
 } // namespace Kelm

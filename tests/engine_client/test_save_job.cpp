@@ -3,8 +3,10 @@
 // settings, colour on top, and the failures (each reported with a negative code and a message,
 // nothing left half-written, an existing file kept).
 
+#include "common/AppGlobals.h"
 #include "engine_client/CApetureSaveThread.h"
 #include "engine_client/CKelmClient.h"
+#include "engine_client/COriginalKeeper.h"
 #include "engine_client/PipelineTypes.h"
 #include "kelm/objects/CAlgorithmGlobalAdjust.h"
 #include "kelm/objects/ImageDecoder.h"
@@ -12,18 +14,24 @@
 #include "tests/engine_client/TestSupport.h"
 #include "tests/kelm/objects/PictureFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <QtEndian>
 #include <QtTest>
 
 #include <FreeImage.h>
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Kelm;
 using fennictest::folderEntries;
@@ -67,13 +75,16 @@ cv::Mat greyOf(const cv::Mat& bgr)
     return grey;
 }
 
-// a/255 of the masked render plus (255 - a)/255 of the plain one, unrounded.
+// a/255 of the masked render plus (255 - a)/255 of the plain one, unrounded; the alpha is
+// 8-bit or double.
 cv::Mat composite(const cv::Mat& masked, const cv::Mat& plain, const cv::Mat& alpha)
 {
     cv::Mat out(masked.size(), CV_64FC3);
+    cv::Mat levels;
+    alpha.convertTo(levels, CV_64FC1);
     for (int y = 0; y < masked.rows; ++y)
         for (int x = 0; x < masked.cols; ++x) {
-            const double a = alpha.at<uchar>(y, x) / 255.0;
+            const double a = levels.at<double>(y, x) / 255.0;
             for (int c = 0; c < 3; ++c)
                 out.at<cv::Vec3d>(y, x)[c] = a * masked.at<cv::Vec3b>(y, x)[c] + (1.0 - a) * plain.at<cv::Vec3b>(y, x)[c];
         }
@@ -138,6 +149,26 @@ cv::Mat turned(const cv::Mat& image, int iStep)
     return out;
 }
 
+// The padding bytes at the end of every row of a 24-bit BMP file; they are set to zero in
+// the file when bClear (for a digest of the pixels and headers alone).
+QByteArray bmpPadding(QByteArray& bytes, bool bClear = false)
+{
+    auto number = [&](int iAt) { return qFromLittleEndian<qint32>(bytes.constData() + iAt); };
+    if (bytes.size() < 54)
+        return QByteArray("no header");
+    const int iOffset = number(10), iWidth = number(18), iHeight = qAbs(number(22));
+    const int iLine = iWidth * 3, iPitch = (iLine + 3) & ~3;
+    QByteArray padding;
+    for (int y = 0; y < iHeight; ++y)
+        for (int i = iLine; i < iPitch && iOffset + y * iPitch + i < bytes.size(); ++i) {
+            char& c = bytes[iOffset + y * iPitch + i];
+            padding.append(c);
+            if (bClear)
+                c = 0;
+        }
+    return padding;
+}
+
 struct SResult {
     int iCode = 1;
     QString sMsg;
@@ -183,9 +214,17 @@ private:
     QString path(const QString& sName) const { return m_dir.filePath(sName); }
 
 private slots:
+    // The copies of originals the saves keep aside, in the program's data folder.
+    QStringList keptOriginals() const
+    {
+        return QDir(m_dir.filePath(QStringLiteral("cache/quorvex/fennic"))).entryList({ QStringLiteral("original-*") }, QDir::Files);
+    }
+
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The program's data folder (where originals are kept aside) inside the test's own.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
         m_source = testPicture(96, 64);
         m_sSource = path(QStringLiteral("source.png"));
         QVERIFY(writePicture(m_sSource, m_source));
@@ -306,8 +345,9 @@ private slots:
         QTest::newRow("exactly twice") << QSize(60, 40);
     }
 
-    // A 30 x 20 mask over a picture twice its size: every mask pixel covers 2 x 2 pixels, and
-    // a column or row the aspect-kept scaling leaves uncovered takes the mask's edge.
+    // A 30 x 20 mask over a picture twice its size is enlarged bilinearly, pixel centres
+    // aligned: between two mask pixels the file's alpha runs from one to the other. A column
+    // or row the aspect-kept scaling leaves uncovered takes the mask's edge.
     void maskScaling()
     {
         QFETCH(QSize, picture);
@@ -315,17 +355,30 @@ private slots:
         alpha.col(29).setTo(0); // the right edge painted
         alpha.row(19).setTo(0); // and the bottom edge
         alpha(cv::Rect(4, 3, 5, 6)).setTo(128);
+        alpha(cv::Rect(14, 5, 7, 7)).setTo(0);
         const cv::Mat source = testPicture(picture.width(), picture.height());
         const QString sSource = path(QStringLiteral("scaling%1x%2.png").arg(picture.width()).arg(picture.height()));
         QVERIFY(writePicture(sSource, source));
-        cv::Mat full(source.size(), CV_8UC1);
-        for (int y = 0; y < full.rows; ++y)
-            for (int x = 0; x < full.cols; ++x)
-                full.at<uchar>(y, x) = alpha.at<uchar>(std::min(y / 2, 19), std::min(x / 2, 29));
+        auto at = [](int i, int iMask) { return std::clamp((i + 0.5) * 0.5 - 0.5, 0.0, double(iMask - 1)); };
+        cv::Mat full(source.size(), CV_64FC1);
+        for (int y = 0; y < full.rows; ++y) {
+            const double dy = at(y, 20);
+            const int y0 = int(dy), y1 = std::min(y0 + 1, 19);
+            for (int x = 0; x < full.cols; ++x) {
+                const double dx = at(x, 30);
+                const int x0 = int(dx), x1 = std::min(x0 + 1, 29);
+                auto m = [&](int r, int c) { return double(alpha.at<uchar>(r, c)); };
+                const double top = m(y0, x0) + (m(y0, x1) - m(y0, x0)) * (dx - x0);
+                const double bottom = m(y1, x0) + (m(y1, x1) - m(y1, x0)) * (dx - x0);
+                full.at<double>(y, x) = top + (bottom - top) * (dy - y0);
+            }
+        }
         const QString sOut = path(QStringLiteral("scaled.bmp"));
         const SResult result = save(maskOf(alpha), SSaveParams(), SSaveParams(), sSource, sOut);
         QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
-        QVERIFY(maxDeviation(decoded(sOut), composite(greyOf(source), source, full)) <= 1.0);
+        // one level for the weights' fixed point, one half for the rounding of the composite
+        const double dDeviation = maxDeviation(decoded(sOut), composite(greyOf(source), source, full));
+        QVERIFY2(dDeviation <= 1.5, qPrintable(QString::number(dDeviation)));
     }
 
     void sourceKinds_data()
@@ -444,6 +497,7 @@ private slots:
         QTest::newRow("read-only file") << "good" << "out.png" << "read-only" << 0 << "read-only";
         QTest::newRow("unknown suffix") << "good" << "out.gif" << "" << 0 << ".jpg";
         QTest::newRow("no suffix") << "good" << "untitled" << "" << 0 << "untitled";
+        QTest::newRow("a radiance suffix") << "good" << "out.hdr" << "" << 0 << ".jpg";
         QTest::newRow("a folder as the target") << "good" << "sub.png" << "folder" << 0 << "folder";
         QTest::newRow("source deleted before the save") << "deleted" << "out.png" << "writable" << 0 << "gone.png";
         QTest::newRow("source not a picture") << "garbage" << "out.jpg" << "writable" << 0 << "garbage.png";
@@ -516,6 +570,243 @@ private slots:
         m_pClient.reset();
         QVERIFY(maxDeviation(decoded(sThird), expected) <= 1.0);
         m_pClient = std::make_unique<CKelmClient>();
+    }
+
+    void pinnedOutputs_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<int>("maskDivisor"); // 1: the mask at the picture's size
+        QTest::addColumn<QVector<int>>("steps");
+        QTest::addColumn<bool>("effect");
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<int>("colourBrightness");
+        QTest::addColumn<int>("greyBrightness");
+        QTest::addColumn<bool>("colourOnTop");
+        QTest::addColumn<QByteArray>("digest");
+        const QSize even(96, 64), odd(61, 41);
+        const QVector<int> none;
+        QTest::newRow("png") << "png" << even << 1 << none << false << false << 0 << 0 << false << QByteArray("2a5f9fef3a48d72e");
+        QTest::newRow("jpg") << "jpg" << even << 1 << none << false << false << 0 << 0 << false << QByteArray("320f4390387026ee");
+        QTest::newRow("bmp") << "bmp" << even << 1 << none << false << false << 0 << 0 << false << QByteArray("b289ef883e7f0b25");
+        QTest::newRow("tif") << "tif" << even << 1 << none << false << false << 0 << 0 << false << QByteArray("02d2115b56cbc18b");
+        QTest::newRow("odd size bmp") << "bmp" << odd << 1 << none << false << false << 0 << 0 << false << QByteArray("dc1141988c6d4ac2");
+        QTest::newRow("odd size jpg") << "jpg" << odd << 1 << none << false << false << 0 << 0 << false << QByteArray("32bf66d6e4f22376");
+        QTest::newRow("odd size tif") << "tif" << odd << 1 << none << false << false << 0 << 0 << false << QByteArray("7db1c041bbebae32");
+        QTest::newRow("odd size png") << "png" << odd << 1 << none << false << false << 0 << 0 << false << QByteArray("2274c1d4bf3c22fc");
+        QTest::newRow("turned 90 png") << "png" << even << 1 << QVector<int> { 90 } << false << false << 0 << 0 << false << QByteArray("1f5128f592bdb7c6");
+        QTest::newRow("turned -90 odd bmp") << "bmp" << odd << 1 << QVector<int> { -90 } << false << false << 0 << 0 << false << QByteArray("96ac76304a363b30");
+        QTest::newRow("turned 180 jpg") << "jpg" << even << 1 << QVector<int> { 90, 90 } << false << false << 0 << 0 << false << QByteArray("e3a9aa045d721d0f");
+        QTest::newRow("effect and frame") << "png" << even << 1 << none << true << true << 0 << 0 << false << QByteArray("eaf6d58ff0aec750");
+        QTest::newRow("effect, colour brightness") << "png" << even << 1 << none << true << false << -60 << 0 << false << QByteArray("aa4f8579789e8844");
+        QTest::newRow("grey brightness") << "png" << even << 1 << none << false << false << 0 << 50 << false << QByteArray("e6eb5698cb9f4ae5");
+        QTest::newRow("frame, both brightnesses, turned") << "bmp" << odd << 1 << QVector<int> { 90 } << false << true << -30 << 40 << false << QByteArray("48ad665d18e7e995");
+        QTest::newRow("all, turned, odd jpg") << "jpg" << odd << 1 << QVector<int> { -90 } << true << true << 20 << -20 << false << QByteArray("c4c624192fc03ab6");
+        QTest::newRow("colour on top") << "png" << even << 1 << none << false << false << 0 << 0 << true << QByteArray("4926ae9a36c50ebd");
+        QTest::newRow("colour on top, effect") << "tif" << odd << 1 << none << true << false << 0 << 0 << true << QByteArray("1607997d25b69cec");
+        QTest::newRow("mask scaled") << "png" << even << 2 << none << false << false << 0 << 0 << false << QByteArray("71baab3e1d6aeab0");
+        QTest::newRow("mask scaled, odd, turned") << "bmp" << odd << 2 << QVector<int> { 90 } << false << false << 0 << 0 << false << QByteArray("f111adfc79e8777d");
+    }
+
+    // The written files byte for byte, pinned from the save that composed into fresh buffers
+    // before it worked in place; the two rows with an enlarged mask were pinned again when the
+    // enlargement became bilinear (it was nearest-neighbour).
+    void pinnedOutputs()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QSize, picture);
+        QFETCH(int, maskDivisor);
+        QFETCH(QVector<int>, steps);
+        QFETCH(bool, effect);
+        QFETCH(bool, frame);
+        QFETCH(int, colourBrightness);
+        QFETCH(int, greyBrightness);
+        QFETCH(bool, colourOnTop);
+        QFETCH(QByteArray, digest);
+        const QString sSource = path(QStringLiteral("pinned%1x%2.png").arg(picture.width()).arg(picture.height()));
+        QVERIFY(writePicture(sSource, testPicture(picture.width(), picture.height())));
+        QImage mask = maskOf(paintedAlpha(picture.width() / maskDivisor, picture.height() / maskDivisor));
+        int iTotal = 0;
+        for (int iStep : steps) {
+            mask = canvasTurn(mask, iStep);
+            iTotal += iStep;
+        }
+        SSaveParams colour, grey;
+        colour[PID_ROTATE] = grey[PID_ROTATE] = iTotal;
+        colour[PID_EFFECT] = grey[PID_EFFECT] = effect ? Looks::effects().front().iId : 0;
+        colour[PID_FRAME] = grey[PID_FRAME] = frame ? Looks::frames().front().iId : 0;
+        colour[PID_BRIGHTNESS] = colourBrightness;
+        grey[PID_BRIGHTNESS] = greyBrightness;
+        const QString sOut = path(QStringLiteral("pinned.") + suffix);
+        const SResult result = save(mask, colour, grey, sSource, sOut, colourOnTop);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QFile file(sOut);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        if (suffix == QLatin1String("bmp")) {
+            // the row padding of a 24-bit BMP: zero (it once carried whatever the memory held)
+            const QByteArray padding = bmpPadding(bytes);
+            QCOMPARE(padding, QByteArray(padding.size(), '\0'));
+        }
+        const QByteArray actual = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(16);
+        QCOMPARE(actual, digest);
+    }
+
+    // Saved over the opened photo, painted more and saved elsewhere: the second file takes its
+    // colours from the original, as the preview does, not from the first save's grey. The copy
+    // kept aside serves every later save until another picture is opened, whatever is written
+    // into the file meanwhile.
+    void savingOverTheSource()
+    {
+        QTemporaryDir folder;
+        const QString sSource = folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(writePicture(sSource, m_source));
+        // the first save names the source another way: through a link to its folder
+        const QString sLink = folder.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(folder.path(), sLink));
+        const cv::Mat first = paintedAlpha(m_source.cols, m_source.rows);
+        SResult result = save(maskOf(first), SSaveParams(), SSaveParams(), sSource, sLink + QStringLiteral("/photo.png"));
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        const cv::Mat saved = decoded(sSource);
+        QVERIFY(maxDeviation(saved, composite(greyOf(m_source), m_source, first)) <= 1.0);
+        QCOMPARE(keptOriginals().size(), 1);
+
+        // another program writes a picture of its own into the file, in place
+        {
+            cv::Mat other;
+            cv::bitwise_not(m_source, other);
+            QVERIFY(writePicture(sSource, other));
+        }
+
+        cv::Mat more = first.clone();
+        more(cv::Rect(60, 8, 30, 30)).setTo(0);
+        const cv::Mat expected = composite(greyOf(m_source), m_source, more);
+        const QString sElsewhere = folder.filePath(QStringLiteral("elsewhere.png"));
+        result = save(maskOf(more), SSaveParams(), SSaveParams(), sSource, sElsewhere);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sElsewhere), expected) <= 1.0);
+        // and the check can fail: from the saved file, the area painted since would be grey
+        cv::Mat wrong;
+        composite(greyOf(saved), saved, more).convertTo(wrong, CV_8UC3);
+        QVERIFY(maxDeviation(wrong, expected) > 20.0);
+        // over the source once more: still from the original, still one copy
+        result = save(maskOf(more), SSaveParams(), SSaveParams(), sSource, sSource);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sSource), expected) <= 1.0);
+        QCOMPARE(keptOriginals().size(), 1);
+
+        // Opening a picture lets the copy go: the file on disk is then the picture.
+        QSignalSpy imported(m_pClient.get(), &CKelmClient::updateImportImg);
+        m_pClient->loadImage(sSource, false, false, 5, 0, 0, 0, 2000, 900, 0);
+        QVERIFY(imported.wait(kSaveTimeout));
+        QCOMPARE(keptOriginals().size(), 0);
+        const cv::Mat now = decoded(sSource);
+        const QString sAfter = folder.filePath(QStringLiteral("after.png"));
+        result = save(maskOf(first), SSaveParams(), SSaveParams(), sSource, sAfter);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        QVERIFY(maxDeviation(decoded(sAfter), composite(greyOf(now), now, first)) <= 1.0);
+    }
+
+    // Where the original cannot be kept aside, the source is not written over (and a save
+    // elsewhere still works).
+    void originalNotKept()
+    {
+        QTemporaryDir folder;
+        const QString sSource = folder.filePath(QStringLiteral("photo.png"));
+        QVERIFY(writePicture(sSource, m_source));
+        QFile original(sSource);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray bytes = original.readAll();
+        // the data folder's place taken by a file
+        const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        const QString sBlocked = folder.filePath(QStringLiteral("blocked"));
+        QVERIFY(PictureFiles::write(sBlocked, QByteArray("not a folder")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(sBlocked));
+        const QImage mask = maskOf(paintedAlpha(m_source.cols, m_source.rows));
+        const SResult refused = save(mask, SSaveParams(), SSaveParams(), sSource, sSource);
+        const SResult elsewhere = save(mask, SSaveParams(), SSaveParams(), sSource, folder.filePath(QStringLiteral("other.png")));
+        qputenv("XDG_CACHE_HOME", cache);
+        QCOMPARE(refused.iCode, int(APETURE_SAVE_ORIGINAL_NOT_KEPT));
+        QVERIFY2(refused.sMsg.contains(QStringLiteral("photo.png")) && refused.sMsg.contains(QStringLiteral("another name")),
+                 qPrintable(refused.sMsg));
+        QVERIFY(original.seek(0));
+        QCOMPARE(original.readAll(), bytes);
+        QVERIFY2(elsewhere.iCode >= 0, qPrintable(elsewhere.sMsg));
+    }
+
+    // A copy left behind by a run that ended without letting it go is deleted when the next
+    // keeper starts; the copies of running processes (this one, another instance) stay.
+    void staleCopiesAreRemoved()
+    {
+        QProcess ended;
+        ended.start(QStringLiteral("/bin/true"), QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 iEnded = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(iEnded > 0);
+        const auto place = [](qint64 iPid, const char* pTag) {
+            return writableDataPath(QStringLiteral("original-%1-%2.png").arg(iPid).arg(QLatin1String(pTag)));
+        };
+        const QString sStale = place(iEnded, "stale");
+        const QString sMine = place(qint64(::getpid()), "mine");
+        const QString sRunning = place(1, "running");
+        const QString sOther = writableDataPath(QStringLiteral("img.png"));
+        for (const QString& s : {sStale, sMine, sRunning, sOther})
+            QVERIFY(PictureFiles::write(s, QByteArray("x")));
+        { Kelm::COriginalKeeper keeper; }
+        QVERIFY(!QFile::exists(sStale));
+        QVERIFY(QFile::exists(sMine));
+        QVERIFY(QFile::exists(sRunning));
+        QVERIFY(QFile::exists(sOther));
+        for (const QString& s : {sMine, sRunning, sOther})
+            QFile::remove(s);
+    }
+
+    // A 6000 x 4000 photo saved with the mask of a 1350 x 900 preview (4.44 times smaller): a
+    // disc painted back to colour with a hard brush has a smooth edge in the file, the preview's
+    // edge enlarged, and not a staircase of mask pixels: across the edge no value repeats for
+    // more pixels than the scale factor, and no step jumps by more than a third of the way.
+    void fullSizeEdgeIsSmooth()
+    {
+        const cv::Vec3b colour(20, 40, 250);
+        const cv::Mat flat(4000, 6000, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]));
+        const QString sSource = path(QStringLiteral("flat.bmp"));
+        QVERIFY(writePicture(sSource, flat, FIF_BMP));
+        // the disc drawn with an antialiased rim, as the brush paints; its centre off the grid
+        cv::Mat alpha(900, 1350, CV_8UC1, cv::Scalar(255));
+        cv::circle(alpha, cv::Point(675 * 16 + 5, 450 * 16 + 11), 300 * 16, cv::Scalar(0), cv::FILLED, cv::LINE_AA, 4);
+        const QString sOut = path(QStringLiteral("edge.bmp"));
+        const SResult result = save(maskOf(alpha), SSaveParams(), SSaveParams(), sSource, sOut);
+        QVERIFY2(result.iCode >= 0, qPrintable(result.sMsg));
+        const cv::Mat written = decoded(sOut);
+        QCOMPARE(written.size(), flat.size());
+        const int iGrey = greyOf(cv::Mat(1, 1, CV_8UC3, cv::Scalar(colour[0], colour[1], colour[2]))).at<cv::Vec3b>(0, 0)[2];
+        const double dScale = 6000.0 / 1350.0;
+        // the red channel along rows and columns through the disc
+        std::vector<std::vector<int>> profiles;
+        for (int i = -8; i <= 8; ++i) {
+            std::vector<int> row, column;
+            const int y = 2003 + i * 111, x = 3001 + i * 111;
+            for (int j = 0; j < written.cols; ++j)
+                row.push_back(written.at<cv::Vec3b>(y, j)[2]);
+            for (int j = 0; j < written.rows; ++j)
+                column.push_back(written.at<cv::Vec3b>(j, x)[2]);
+            profiles.push_back(row);
+            profiles.push_back(column);
+        }
+        int iEdges = 0;
+        for (const std::vector<int>& profile : profiles) {
+            int iRun = 1;
+            for (size_t j = 1; j < profile.size(); ++j) {
+                const int a = profile[j - 1], b = profile[j];
+                QVERIFY2(qAbs(b - a) * 3 <= colour[2] - iGrey, qPrintable(QStringLiteral("a step of %1 at %2").arg(b - a).arg(j)));
+                const bool bBetween = b != iGrey && b != colour[2];
+                iRun = bBetween && b == a ? iRun + 1 : 1;
+                QVERIFY2(iRun <= dScale, qPrintable(QStringLiteral("%1 pixels of %2 at %3").arg(iRun).arg(b).arg(j)));
+                iEdges += a == iGrey && b != iGrey ? 1 : 0;
+            }
+        }
+        QCOMPARE(iEdges, int(profiles.size())); // each profile enters the disc once
     }
 
     void missingMask()

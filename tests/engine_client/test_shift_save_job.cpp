@@ -145,6 +145,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The program's data folder (where originals are kept aside) inside the test's own.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
         m_source = testPicture(400, 300);
         m_sSource = path(QStringLiteral("source.png"));
         QVERIFY(writePng(m_sSource, m_source));
@@ -324,6 +326,23 @@ private slots:
                               expected(cv::Rect(fileFocus.x() - r / 2, fileFocus.y() - r / 2, r, r)), cv::NORM_INF),
                      0.0);
         }
+    }
+
+    // Saved over the opened photo and then elsewhere: the second file is rendered from the
+    // original, as the preview is, not blurred a second time from the first save.
+    void savingOverTheSource()
+    {
+        QTemporaryDir out;
+        const QString sPhoto = out.filePath(QStringLiteral("photo.png")), sUntouched = out.filePath(QStringLiteral("untouched.png"));
+        QVERIFY(QFile::copy(m_sSource, sPhoto));
+        QVERIFY(QFile::copy(m_sSource, sUntouched));
+        const SSaveParams params = circle(QPoint(100, 75), 25, 100, 1);
+        QCOMPARE(save(params, 200, 150, sPhoto, sPhoto).iCode, 0);
+        QVERIFY(cv::norm(decodeImageFile(sPhoto).image, m_source, cv::NORM_INF) > 20.0); // blurred
+        const QString sElsewhere = out.filePath(QStringLiteral("elsewhere.png")), sReference = out.filePath(QStringLiteral("reference.png"));
+        QCOMPARE(save(params, 200, 150, sElsewhere, sPhoto).iCode, 0);
+        QCOMPARE(save(params, 200, 150, sReference, sUntouched).iCode, 0);
+        QCOMPARE(cv::norm(decodeImageFile(sElsewhere).image, decodeImageFile(sReference).image, cv::NORM_INF), 0.0);
     }
 
     // Failures: the code, a sentence naming the file, nothing new in the folder, an existing

@@ -7,6 +7,7 @@
 #include "kelm/CObjectFactory.h"
 #include "kelm/CObjectManager.h"
 #include "kelm/KelmApi.h"
+#include "kelm/PixelBasics.h"
 #include "kelm/objects/CAlgorithmGlobalEnd.h"
 
 #include <QAtomicInt>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 using namespace Kelm;
 
@@ -463,6 +465,47 @@ private slots:
         QVERIFY(pConsole->exec(QStringLiteral("rm -rf /; echo"), 0, QVariant()) < 0);
         QVERIFY(pConsole->exec(QString(), 0, QVariant()) < 0);
         Kelm_ReleaseBase(pBase);
+    }
+
+    // The save's row forms give the plain formulas' bytes for every input: the blend for every
+    // top, bottom and alpha, the grey level for every colour, in place too, and the rows'
+    // ends that the vector loops leave to the plain code.
+    void pixelBasicsRowsExact()
+    {
+        const int n = 65536;
+        std::vector<uchar> top(3 * n), bottom(3 * n), alpha(n), out(3 * n);
+        for (int x = 0; x < n; ++x) {
+            const uchar t = uchar(x & 255), b = uchar(x >> 8);
+            top[3 * x] = t, top[3 * x + 1] = b, top[3 * x + 2] = uchar(t ^ b);
+            bottom[3 * x] = b, bottom[3 * x + 1] = t, bottom[3 * x + 2] = uchar(255 - t);
+        }
+        int iWrong = 0;
+        for (int iShift = 0; iShift < 256; ++iShift) {
+            for (int x = 0; x < n; ++x)
+                alpha[x] = uchar((x + iShift) & 255);
+            Kelm::blendPixels(top.data(), bottom.data(), alpha.data(), out.data(), n);
+            for (int i = 0; i < 3 * n; ++i)
+                iWrong += out[i] != Kelm::blendByte(top[i], alpha[i / 3], bottom[i], 255 - alpha[i / 3]);
+        }
+        QCOMPARE(iWrong, 0);
+        // a short row, and one blended into its own top
+        std::vector<uchar> own(top.begin(), top.begin() + 3 * 21);
+        Kelm::blendPixels(own.data(), bottom.data(), alpha.data(), own.data(), 21);
+        for (int i = 0; i < 3 * 21; ++i)
+            QCOMPARE(int(own[i]), Kelm::blendByte(top[i], alpha[i / 3], bottom[i], 255 - alpha[i / 3]));
+
+        std::vector<uchar> colours(3 * n), grey(3 * n);
+        for (int r = 0; r < 256; ++r) {
+            for (int x = 0; x < n; ++x)
+                colours[3 * x] = uchar(x & 255), colours[3 * x + 1] = uchar(x >> 8), colours[3 * x + 2] = uchar(r);
+            Kelm::greyRow(colours.data(), grey.data(), n, 3);
+            Kelm::greyRow(colours.data(), colours.data(), n, 3);
+            for (int x = 0; x < n; ++x) {
+                const int g = int(0.299 * r + 0.587 * (x >> 8) + 0.114 * (x & 255));
+                iWrong += grey[3 * x] != g || grey[3 * x + 1] != g || grey[3 * x + 2] != g || colours[3 * x] != g;
+            }
+        }
+        QCOMPARE(iWrong, 0);
     }
 
     void variantHolder()

@@ -182,12 +182,12 @@ void TestCanvasLayers::greyAndCompositeMatchTheSave()
 
     // Every alpha level over the grey layer, the colour layer opaque below it.
     QImage top = grey;
-    cv::Mat weights(picture.height(), picture.width(), CV_8UC3);
+    cv::Mat weights(picture.height(), picture.width(), CV_8UC1);
     for (int y = 0; y < top.height(); ++y)
         for (int x = 0; x < top.width(); ++x) {
             const int a = (x * 4 + y * 37) & 255;
             top.setPixel(x, y, (top.pixel(x, y) & 0x00ffffffu) | (QRgb(a) << 24));
-            weights.at<cv::Vec3b>(y, x) = cv::Vec3b(uchar(a), uchar(a), uchar(a));
+            weights.at<uchar>(y, x) = uchar(a);
         }
     const QImage bottom = picture.convertToFormat(QImage::Format_ARGB32);
     QImage display(picture.size(), QImage::Format_ARGB32_Premultiplied);
@@ -195,7 +195,7 @@ void TestCanvasLayers::greyAndCompositeMatchTheSave()
     const cv::Mat topBgr = Kelm::matFromQImage(grey), bottomBgr = Kelm::matFromQImage(bottom);
     cv::Mat savedBlend(picture.height(), picture.width(), CV_8UC3);
     for (int y = 0; y < picture.height(); ++y)
-        Kelm::blendBytes(topBgr.ptr(y), bottomBgr.ptr(y), weights.ptr(y), savedBlend.ptr(y), picture.width() * 3);
+        Kelm::blendPixels(topBgr.ptr(y), bottomBgr.ptr(y), weights.ptr(y), savedBlend.ptr(y), picture.width());
     QCOMPARE(cv::norm(savedBlend, Kelm::matFromQImage(display), cv::NORM_INF), 0.0);
     for (int x = 0; x < display.width(); ++x)
         QCOMPARE(qAlpha(display.pixel(x, 5)), 255);
