@@ -37,6 +37,7 @@ bool CImportThread::setParam(const QString& sPath, CImageEntity* pInput, CImageE
         m_sSetupError = QStringLiteral("\"%1\" is missing from the import pipeline").arg(kOutput);
 
     if (bIcon) {
+        // Kept like the main importer, so that a thumbnail job can be cancelled too.
         if (auto* pIcon = findObject<CImageImporter>(QStringLiteral("ImageImporterIcon"))) {
             pIcon->setEnabled(false);
             pIcon->setTargetWidth(iWidth);
@@ -45,28 +46,30 @@ bool CImportThread::setParam(const QString& sPath, CImageEntity* pInput, CImageE
             pIcon->setReadPreview(true);
             pIcon->setSourceImagePath(sPath);
             pIcon->setEnabled(true);
+            m_pImporter = pIcon;
         }
-    } else if ((m_pImporter = findObject<CImageImporter>(QStringLiteral("ImageImporter")))) {
-        m_pImporter->setEnabled(false);
-        m_pImporter->setAdjustTargetSize(true);
-        m_pImporter->setReadPreview(false);
-        m_pImporter->setSourceImagePath(sPath);
-        m_pImporter->setAlignment(bAlignment);
-        m_pImporter->setColorSpace(iColorSpace);
-        m_pImporter->setIntent(iIntent);
-        m_pImporter->setSkip(iSkip);
-        m_pImporter->setScreenWidth(iWidth);
-        m_pImporter->setScreenHeight(iHeight);
-        m_pImporter->setLoadFullTag(bLoadFullTag);
-        m_pImporter->setEnabled(true);
+    } else if (auto* pImporter = findObject<CImageImporter>(QStringLiteral("ImageImporter"))) {
+        pImporter->setEnabled(false);
+        pImporter->setAdjustTargetSize(true);
+        pImporter->setReadPreview(false);
+        pImporter->setSourceImagePath(sPath);
+        pImporter->setAlignment(bAlignment);
+        pImporter->setColorSpace(iColorSpace);
+        pImporter->setIntent(iIntent);
+        pImporter->setSkip(iSkip);
+        pImporter->setScreenWidth(iWidth);
+        pImporter->setScreenHeight(iHeight);
+        pImporter->setLoadFullTag(bLoadFullTag);
+        pImporter->setEnabled(true);
+        m_pImporter = pImporter;
     }
     return true;
 }
 
 void CImportThread::cancelImport()
 {
-    if (m_pImporter)
-        m_pImporter->cancelImporter();
+    if (CImageImporter* pImporter = m_pImporter.load())
+        pImporter->cancelImporter();
 }
 
 int CImportThread::getSourceWidth()

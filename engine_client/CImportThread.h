@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine_client/CEngineJob.h"
 
 namespace Kelm {
@@ -40,7 +42,8 @@ protected:
 private:
     bool m_bIcon = false;
     QString m_sSetupError;
-    CImageImporter* m_pImporter = nullptr;
+    // Read by a cancel from the user-interface thread while the job thread lets it go.
+    std::atomic<CImageImporter*> m_pImporter { nullptr };
     int m_iSourceWidth = 0;
     int m_iSourceHeight = 0;
 };

@@ -132,6 +132,9 @@ CKelmClient::~CKelmClient()
                               g_slots.apetureBlur.iSerial, g_slots.shift.iSerial, g_slots.icon.iSerial,
                               g_slots.hdrIcon.iSerial, g_slots.albumIcon.iSerial, g_slots.effectIcon.iSerial,
                               g_slots.splice.iSerial };
+    // Imports still decoding would only be waited for: they stop within a tenth of a second.
+    cancelImport();
+    cancelIconImport();
     g_slots = SWorkerSlots();
     for (const quint64 iSerial : named)
         retire(iSerial);
@@ -449,6 +452,12 @@ void CKelmClient::cancelImport()
 {
     if (g_slots.import.pWorker)
         g_slots.import.pWorker->cancelImport();
+}
+
+void CKelmClient::cancelIconImport()
+{
+    if (g_slots.icon.pWorker)
+        g_slots.icon.pWorker->cancelImport();
 }
 
 // ---- saves ----

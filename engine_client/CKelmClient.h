@@ -103,6 +103,8 @@ public:
     static bool isSaving();
     // Asks the running main import to stop; it still reports (with a negative code).
     static void cancelImport();
+    // Asks the running thumbnail import to stop; it still reports (with a negative code).
+    static void cancelIconImport();
 
     // The selective-colour save at the file's full size: the source file read again, both
     // layers rendered with their blocks and laid together through the mask's alpha (the

@@ -1539,6 +1539,8 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
     case SaveFlow::WaitForIcons:
         if (bAsked)
             m_bRenderModified = false;
+        // Its thumbnail is not wanted any more: the job stops early and its answer closes.
+        Kelm::CKelmClient::cancelIconImport();
         pEvent->ignore();
         return;
     case SaveFlow::WaitForImport:

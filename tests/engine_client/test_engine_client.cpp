@@ -301,6 +301,18 @@ private slots:
         QCOMPARE(m_pAnswers->answers.size(), 1);
     }
 
+    // A cancelled thumbnail job still answers, with a negative code and no picture; the main
+    // import is not touched by it.
+    void cancelledThumbnailAnswers()
+    {
+        m_pClient->loadIcon(m_sLarge, 500, 500, 7, 0);
+        CKelmClient::cancelIconImport();
+        QTRY_COMPARE_WITH_TIMEOUT(m_pAnswers->count("icon"), 1, kJobTimeout);
+        QVERIFY(m_pAnswers->answers[0].iErr < 0);
+        QVERIFY(m_pAnswers->answers[0].image.isNull());
+        QVERIFY(!CKelmClient::isIconLoading());
+    }
+
     // A job whose slot was overwritten by a newer request of its kind is no longer
     // recognised: its report changes nothing and emits nothing.
     void reportOfAnOverwrittenJobIsIgnored()
