@@ -147,8 +147,9 @@ const QList<SRow<SToolActions>>& toolRows()
          Enable},
         {&A::pOneToOne, QT_TRANSLATE_NOOP("CMainWindow", "1:1"), none(), "Statusbar/org.png", CreatedOff, "onZoomOriginal()", Disable, Disable,
          Enable},
-        {&A::pZoomIn, QT_TRANSLATE_NOOP("CMainWindow", "Zoom in"), none(), "ToolBar/minsize.png", CreatedOn, "onMinSize()", Disable, Disable, Enable},
-        {&A::pZoomOut, QT_TRANSLATE_NOOP("CMainWindow", "Zoom out"), none(), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Disable, Disable,
+        // "Zoom in" raises the zoom (with the magnifier's plus), "Zoom out" lowers it.
+        {&A::pZoomIn, QT_TRANSLATE_NOOP("CMainWindow", "Zoom in"), none(), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Disable, Disable, Enable},
+        {&A::pZoomOut, QT_TRANSLATE_NOOP("CMainWindow", "Zoom out"), none(), "ToolBar/minsize.png", CreatedOn, "onMinSize()", Disable, Disable,
          Enable},
         {&A::pMaxSize, QT_TRANSLATE_NOOP("CMainWindow", "MaxSize"), keys(kCtrlM), "ToolBar/maxsize.png", CreatedOn, "onMaxSize()", Keep, Keep, Keep},
         {&A::pShowHideThumbnails, QT_TRANSLATE_NOOP("CMainWindow", "Show or Hide thumbnails"), none(), "ToolBar/HideIcon.png", CreatedOn,

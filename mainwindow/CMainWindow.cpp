@@ -17,6 +17,7 @@
 #include "mainwindow/SavePathDialog.h"
 #include "mainwindow/SessionSettings.h"
 #include "mainwindow/ShareLink.h"
+#include "mainwindow/ZoomSlider.h"
 #include "selective_colour/CColorBlotra.h"
 #include "selective_colour/CColorBlotraViewWidget.h"
 #include "views/CAdjustmentWidget.h"
@@ -240,11 +241,7 @@ void CMainWindow::createStatusBar()
 
     m_pZoomSlider = new QSlider(Qt::Horizontal, this);
     m_pZoomSlider->setObjectName(QStringLiteral("m_pZoomSlider"));
-    m_pZoomSlider->setEnabled(false);
-    m_pZoomSlider->setRange(1, 200);
-    m_pZoomSlider->setPageStep((m_pZoomSlider->maximum() - m_pZoomSlider->minimum()) / 10);
-    m_pZoomSlider->setFixedSize(160, 22);
-    m_pZoomSlider->setValue(100);
+    ZoomSlider::configure(*m_pZoomSlider);
     m_pZoomSlider->installEventFilter(this);
     connect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
 
@@ -295,10 +292,7 @@ void CMainWindow::initFormatLists()
 
 void CMainWindow::initEffectTables()
 {
-    for (int i = 0; i < EffectCatalogue::kCategoryCount; ++i) {
-        m_effectIds[i] = EffectCatalogue::ids(i);
-        m_effectNames[i] = EffectCatalogue::names(i);
-    }
+    m_effects.loadCatalogue();
 }
 
 void CMainWindow::createDialogs()
@@ -479,6 +473,8 @@ void CMainWindow::showBasicView(bool bShow)
     if (bShow) {
         m_pColorBlotraViewWidget->hide();
         m_pBasicViewWidget->show();
+        // The shift pipeline may still render a look chosen before the other page was used.
+        bringShiftPipelineIntoStep();
     } else {
         m_pBasicViewWidget->hide();
         m_pColorBlotraViewWidget->show();
@@ -554,6 +550,8 @@ void CMainWindow::clearCurrentEffect()
 
 void CMainWindow::setZoomSliderValue(double dZoom)
 {
+    if (!m_pZoomSlider)
+        return;
     // Only the display follows: the view that reports its zoom must not be zoomed again.
     disconnect(m_pZoomSlider, &QSlider::valueChanged, this, &CMainWindow::onSetZoomValue);
     m_pZoomSlider->setValue(int(dZoom * 100));
@@ -634,7 +632,12 @@ void CMainWindow::cmdTimerLoop()
 
 bool CMainWindow::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    return QMainWindow::eventFilter(pWatched, pEvent);
+    if (pWatched != m_pZoomSlider || !m_pZoomSlider->isEnabled())
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    const ZoomSlider::SOutcome outcome = ZoomSlider::filter(*m_pZoomSlider, pEvent);
+    if (outcome.bUpdateOffset)
+        activeView().updateOffset();
+    return outcome.bConsumed;
 }
 
 void CMainWindow::resizeEvent(QResizeEvent* pEvent)
@@ -725,9 +728,7 @@ void CMainWindow::onKelmClientResetServerOK(int iCmdId)
     m_iNavState = PictureStrip::NavNextOnly;
     fillClassicTiles();
 
-    classicBtn->setChecked(true);
-    for (QPushButton* pButton : {artBtn, BWBtn, LomoBtn, frameBtn})
-        pButton->setChecked(false);
+    checkCategoryButton(EffectCatalogue::CategoryClassic);
     m_pAdjustmentWidget->setFxType(m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageFastAdjust,
                                    EffectCatalogue::CategoryClassic);
     m_pEffectTimer->stop();
@@ -738,22 +739,15 @@ void CMainWindow::onKelmClientResetServerOK(int iCmdId)
 
 void CMainWindow::fillClassicTiles()
 {
-    const QVector<int>& ids = m_effectIds[EffectCatalogue::CategoryClassic];
-    const QStringList& names = m_effectNames[EffectCatalogue::CategoryClassic];
-    m_strip.beginRow();
+    // The spacing holds for every later fill too.
     m_pStripLayout->setSpacing(5);
-    m_pDirScrollAreaWidget->setMinimumWidth(int(ids.size()) * 75);
-    for (int i = 0; i < ids.size(); ++i) {
-        auto* pTile = new CEffectThumnail(this, QStringLiteral("JPG"), QStringLiteral("LDR"), false, 1);
-        m_strip.insertTile(pTile, ids.at(i));
-        pTile->setToolTipText(names.at(i));
-        pTile->setImage(QImage(EffectCatalogue::picturePath(EffectCatalogue::CategoryClassic, ids.at(i))));
-        connect(pTile, &CEffectThumnail::pressClicked, this, &CMainWindow::onDoEffect);
+    m_effects.fill(EffectCatalogue::CategoryClassic, this, [this](CEffectThumnail* pTile, int i) {
+        connectEffectTile(pTile);
         if (i == 0) {
             m_sImagePath = m_sPendingPath;
             startImport();
         }
-    }
+    });
 }
 
 void CMainWindow::startImport()
@@ -782,6 +776,7 @@ void CMainWindow::onUpdateImage(int iCmdId, const QImage& img)
         // The no-picture state disabled both panels; a picture that came by a drop (not
         // through the open flow's reset) must be editable too.
         m_pAdjustmentWidget->setPanelsEnabled(true);
+        bringPipelinesIntoStep();
         closeIfWaitingForImport();
         return;
     }
@@ -1577,11 +1572,95 @@ void CMainWindow::onLoadFullImageOK(int iCmdId, bool bNeedSave)
 }
 
 // ---------------------------------------------------------------------------------------
-// Effect thumbnails (nothing fills their queue yet)
+// The effect strip and the effect choice
+
+void CMainWindow::fillEffectStrip(int iCategory)
+{
+    clearImageStrip();
+    m_effects.fill(iCategory, this, [this](CEffectThumnail* pTile, int) { connectEffectTile(pTile); });
+}
+
+void CMainWindow::connectEffectTile(CEffectThumnail* pTile)
+{
+    connect(pTile, &CEffectThumnail::pressClicked, this, &CMainWindow::onDoEffect);
+}
+
+void CMainWindow::checkCategoryButton(int iCategory)
+{
+    // Exclusive buttons cannot all be unchecked; category 0 has none of its own.
+    m_pCategoryGroup->setExclusive(false);
+    for (QAbstractButton* pButton : m_pCategoryGroup->buttons())
+        pButton->setChecked(m_pCategoryGroup->id(pButton) == iCategory);
+    m_pCategoryGroup->setExclusive(true);
+}
+
+void CMainWindow::onSwitchEffect(int iCategory)
+{
+    // The category bar stays hidden; the strip shows the tiles.
+    showStripIfHidden();
+    checkCategoryButton(iCategory);
+    if (iCategory >= EffectCatalogue::CategoryAll && iCategory < EffectCatalogue::kCategoryCount)
+        fillEffectStrip(iCategory);
+    m_pAdjustmentWidget->setFxType(isFastAdjustPage(), iCategory);
+}
+
+void CMainWindow::onDoEffect()
+{
+    if (!m_effects.press(qobject_cast<CEffectThumnail*>(sender())))
+        return;
+    applyLook();
+    setImageModified(true);
+}
+
+void CMainWindow::resetEffect()
+{
+    // Nothing chosen, and the shift pipeline already renders no look: nothing to take off.
+    if (!m_effects.reset() && !(isFastAdjustPage() && !m_effects.shiftPipelineInStep()))
+        return;
+    applyLook();
+}
+
+void CMainWindow::applyLook()
+{
+    if (isFastAdjustPage()) {
+        m_pBasicViewWidget->startWaiting();
+        // Not skippable: a busy pipeline queues the choice.
+        Kelm::CKelmClient::setShiftPipeline(PID_EFFECT, m_effects.look(), 11, false);
+        m_effects.shiftPipelineSent();
+    } else {
+        m_pColorBlotraViewWidget->applyEffect(m_iEffectId, m_iFrameId);
+    }
+}
+
+void CMainWindow::bringShiftPipelineIntoStep()
+{
+    if (m_bBusy || m_sImagePath.isEmpty() || m_effects.shiftPipelineInStep())
+        return;
+    m_pBasicViewWidget->startWaiting();
+    Kelm::CKelmClient::setShiftPipeline(PID_EFFECT, m_effects.look(), 11, false);
+    m_effects.shiftPipelineSent();
+}
+
+void CMainWindow::bringPipelinesIntoStep()
+{
+    // The canvas has just made its layer pipelines anew, at their defaults; a tile press
+    // keeps the panel's sliders and the effect choice, so both go to the new pipelines.
+    m_pColorBlotraPanel->sendAdjustments();
+    if (m_effects.hasChoice() && !isFastAdjustPage())
+        m_pColorBlotraViewWidget->applyEffect(m_iEffectId, m_iFrameId);
+    // The client gives the new shift pipeline no look once this answer returns; the choice
+    // follows it.
+    m_effects.shiftPipelineRestarted();
+    if (m_effects.hasChoice() && isFastAdjustPage())
+        QTimer::singleShot(0, this, &CMainWindow::bringShiftPipelineIntoStep);
+}
+
+// Effect thumbnails rendered by the engine: no flow of the window fills their queue, so the
+// tiles keep their stored pictures.
 
 void CMainWindow::requestEffectIcon(int iEffectId)
 {
-    const int i = int(m_effectIds[EffectCatalogue::CategoryAll].indexOf(iEffectId));
+    const int i = int(m_effects.ids(EffectCatalogue::CategoryAll).indexOf(iEffectId));
     if (i >= 0)
         g_kelmClient->loadEffectIcon(iEffectId, 0, 0, m_iCmdIdBase + i);
 }
@@ -1601,41 +1680,174 @@ void CMainWindow::onKelmClientUpdateEffectIcon(int iCmdId, const QImage& img, in
     Q_UNUSED(iSrcHeight);
     if (!isCurrentEffectIconId(iCmdId))
         return;
-    if (auto* pTile = qobject_cast<CEffectThumnail*>(m_strip.widgetAt(iCmdId - m_iCmdIdBase)))
+    // The id tells the effect (its place in the list of all effects); the tile showing that
+    // effect gets the picture, wherever it sits in the row.
+    const QVector<int>& all = m_effects.ids(EffectCatalogue::CategoryAll);
+    const int i = iCmdId - m_iCmdIdBase;
+    if (i >= all.size())
+        return;
+    if (CEffectThumnail* pTile = m_effects.effectTile(all.at(i)))
         pTile->setImage(iErr >= 0 ? img.copy() : QImage());
 }
 
 // ---------------------------------------------------------------------------------------
-// Not wired to behaviour yet: the effect choice, the status tool bar's zoom, rotation and
-// comparison and the plain Save come with their own work. Their actions and
-// buttons are connected here already.
+// The status tool bar: zoom, rotation and comparison
 
-void CMainWindow::onSwitchEffect(int iCategory) { Q_UNUSED(iCategory); }
-void CMainWindow::resetEffect() {}
-void CMainWindow::onDoEffect() {}
+bool CMainWindow::isFastAdjustPage() const
+{
+    return m_pAdjustmentWidget->currentIndex() == CAdjustmentWidget::PageFastAdjust;
+}
+
+ActiveView CMainWindow::activeView() const
+{
+    return ActiveView(m_pBasicViewWidget, m_pColorBlotraViewWidget, isFastAdjustPage());
+}
+
+void CMainWindow::onSetZoomValue(int iValue)
+{
+    const ActiveView view = activeView();
+    if (m_bZoomFitting)
+        view.zoomToFit();
+    else
+        view.setScale(iValue / 100.0);
+}
+
+void CMainWindow::onZoomFit()
+{
+    m_bZoomFitting = true;
+    const int v = int(activeView().fitScale() * 100);
+    // The view has shown its fit on the slider already: refit it all the same.
+    if (v == m_pZoomSlider->value())
+        onSetZoomValue(v);
+    else
+        m_pZoomSlider->setValue(v);
+    m_bZoomFitting = false;
+}
+
+void CMainWindow::onZoomOriginal()
+{
+    // A zoom that only rounds to 100 is brought to 1:1 as well.
+    if (m_pZoomSlider->value() == 100)
+        onSetZoomValue(100);
+    else
+        m_pZoomSlider->setValue(100);
+    activeView().centreForOriginalSize();
+}
+
+void CMainWindow::onMinSize()
+{
+    const int iBefore = m_pZoomSlider->value();
+    m_pZoomSlider->setValue(iBefore - 1);
+    if (m_pZoomSlider->value() == iBefore)
+        onSetZoomValue(iBefore);
+}
+
+void CMainWindow::onMaxSize()
+{
+    const int iBefore = m_pZoomSlider->value();
+    m_pZoomSlider->setValue(iBefore + 1);
+    if (m_pZoomSlider->value() == iBefore)
+        onSetZoomValue(iBefore);
+}
+
+void CMainWindow::onRotateClockwise()
+{
+    turnPicture(-90);
+}
+
+void CMainWindow::onRotateCounterClockwise()
+{
+    turnPicture(90);
+}
+
+void CMainWindow::turnPicture(int iDegrees)
+{
+    // Each view keeps its own angle: the new one comes from the view that turns.
+    m_iRotation = activeView().turn(iDegrees);
+    setImageModified(true);
+}
+
+void CMainWindow::onComparewithSrc(bool bOn)
+{
+    const ActiveView view = activeView();
+    if (!bOn) {
+        m_pCompareWidget->hide();
+        view.widget()->show();
+        m_compare.end();
+        return;
+    }
+    if (m_compare.isOn())
+        return;
+    // A source the client cannot give as a plain picture leaves the before half empty.
+    const QSize size = view.viewSize();
+    const QImage before = CompareMode::fitIntoHalf(g_kelmClient->getSourceImage(), view.angle(), size);
+    const QImage after = CompareMode::fitIntoHalf(view.picture(), 0, size);
+    qCDebug(lcMainWindow, "compare %dx%d with %dx%d", before.width(), before.height(), after.width(), after.height());
+    view.widget()->hide();
+    m_pCompareWidget->show();
+    m_pCompareWidget->setCompareImages(before, after);
+    m_compare.begin({openfileBtn, saveBtn, m_pZoomSlider, m_pDirScrollArea, m_pFastAdjustWidget, m_pColorBlotraPanel,
+                     m_pAdjustmentWidget},
+                    {m_tool.pFit, m_tool.pOneToOne, m_tool.pRotateClockwise, m_tool.pRotateCounterClockwise,
+                     m_tool.pZoomIn, m_tool.pZoomOut, m_menu.pOpenFile, m_menu.pExport, m_menu.pRotateClockwise,
+                     m_menu.pRotateCounterClockwise, m_menu.pFit, m_menu.pOriginalSize, m_menu.pMinimize,
+                     m_menu.pZoom});
+}
+
+// Actions that no widget carries.
+
+void CMainWindow::onUndo()
+{
+    if (!m_tool.pRedo->isEnabled()) {
+        m_tool.pRedo->setEnabled(true);
+        m_bRedoEnabled = true;
+    }
+    m_pColorBlotraViewWidget->undo();
+}
+
+void CMainWindow::onRedo()
+{
+    if (!m_tool.pUndo->isEnabled()) {
+        m_tool.pUndo->setEnabled(true);
+        m_bUndoEnabled = true;
+    }
+    m_pColorBlotraViewWidget->redo();
+}
+
+void CMainWindow::onShowZoom()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void CMainWindow::onShowMinimize()
+{
+    showMinimized();
+}
+
+void CMainWindow::onHideBottomWidget()
+{
+    showBottomWidget(m_pDirScrollArea->isHidden());
+}
+
 void CMainWindow::onAboutZentari()
 {
     CAboutApplicationDlg about;
     about.exec();
 }
-void CMainWindow::onRotateClockwise() {}
-void CMainWindow::onRotateCounterClockwise() {}
+
+// ---------------------------------------------------------------------------------------
+// Not wired to behaviour yet: the render view's modes and the plain Save come with their
+// own work; their actions are connected here already. There is no home page address and no
+// user manual to open.
+
 void CMainWindow::onSwitch() {}
-void CMainWindow::onUndo() {}
-void CMainWindow::onRedo() {}
-void CMainWindow::onShowZoom() {}
-void CMainWindow::onShowMinimize() {}
 void CMainWindow::onHomePage() {}
-void CMainWindow::onZoomFit() {}
-void CMainWindow::onZoomOriginal() {}
-void CMainWindow::onComparewithSrc(bool bOn) { Q_UNUSED(bOn); }
 void CMainWindow::onOpenUserManual() {}
-void CMainWindow::onMinSize() {}
-void CMainWindow::onMaxSize() {}
-void CMainWindow::onHideBottomWidget() {}
 void CMainWindow::onResetAll() {}
 void CMainWindow::onShare() {}
-void CMainWindow::onSetZoomValue(int iValue) { Q_UNUSED(iValue); }
 // The plain Save and its answer belong to the full-parameter save, which has no job yet;
 // no widget carries the Save action.
 void CMainWindow::onsaveFile() {}

@@ -4,8 +4,11 @@
 #include "engine_client/CCommandThread.h"
 #include "kelm/CKelmElement.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/ActiveView.h"
+#include "mainwindow/CompareMode.h"
 #include "mainwindow/ControlStates.h"
 #include "mainwindow/EffectCatalogue.h"
+#include "mainwindow/EffectChoice.h"
 #include "mainwindow/PictureStrip.h"
 #include "mainwindow/ReadThrough.h"
 #include "mainwindow/SaveFlow.h"
@@ -27,6 +30,7 @@ class CBasicWidget;
 class CColorBlotra;
 class CColorBlotraViewWidget;
 class CCompareSrcWidget;
+class CEffectThumnail;
 class CFastAdjustWidget;
 class CInformationDlg;
 class CIsSave;
@@ -46,8 +50,10 @@ class QToolBar;
 // status tool bar with the zoom slider, and the bottom strip of effect and picture tiles.
 // It holds the state the views and panels share, opens pictures, keeps the settings and
 // polls the engine console. Its flows live in classes of their own: the strip's row and
-// command ids (PictureStrip), the save question, pending action and close rules (SaveFlow),
-// the actions (ActionTable) and the controls of each state (ControlStates).
+// command ids (PictureStrip), the effect choice and its tiles (EffectChoice), the save
+// question, pending action and close rules (SaveFlow), the actions (ActionTable), the
+// controls of each state (ControlStates), the view the status bar works on (ActiveView),
+// the zoom slider's mouse rules (ZoomSlider) and the comparison (CompareMode).
 class CMainWindow : public QMainWindow, public Kelm::CKelmElement, public Ui::MainWindow, public IMainWindow
 {
     Q_OBJECT
@@ -127,6 +133,8 @@ public:
     bool isCurrentThumbnailId(int iCmdId) const { return m_strip.isCurrentThumbnailId(iCmdId); }
     bool isCurrentEffectIconId(int iCmdId) const { return m_strip.isCurrentEffectIconId(iCmdId); }
     void requestEffectIcon(int iEffectId);
+    // The strip shows one category's effect tiles (or the frames), the current choice pressed.
+    void fillEffectStrip(int iCategory);
 
     // The save question before an action that would lose unsaved changes; the action (a
     // row of the pending-action table) runs after "No" at once, after "Yes" when the save
@@ -226,6 +234,21 @@ private:
     void createStatusBar();
     void initFormatLists();
     void initEffectTables();
+    void connectEffectTile(CEffectThumnail* pTile);
+    // Checks the hidden category button of a category, unchecking the others (all of them
+    // for a value that has none).
+    void checkCategoryButton(int iCategory);
+    bool isFastAdjustPage() const;
+    ActiveView activeView() const;
+    // Applies the effect choice to the current page's view: the shift pipeline on the
+    // fast-adjust page, the canvas's two layer passes on the other.
+    void applyLook();
+    // Gives the shift pipeline the window's choice when it renders another look.
+    void bringShiftPipelineIntoStep();
+    // After a new picture's import: the fresh pipelines get what the panel and the effect
+    // choice still show.
+    void bringPipelinesIntoStep();
+    void turnPicture(int iDegrees);
     void createDialogs();
     void createCategoryGroup();
     void initControlStates();
@@ -281,10 +304,6 @@ private:
     bool m_bBusy = false;
     bool m_bImageModified = false;
     bool m_bRenderModified = false;
-    // Classic until a category is chosen, so the panels read a real category from the start.
-    int m_iEffectCategory = EffectCatalogue::CategoryClassic;
-    int m_iEffectId = 0;
-    int m_iFrameId = 0;
     int m_iRotation = 0;
     int m_iNavState = 0;
     bool m_bUndoEnabled = false;
@@ -334,6 +353,7 @@ private:
     SMenuActions m_menu;
     SToolActions m_tool;
     ControlStates m_controls;
+    CompareMode m_compare;
 
     // The save question, its pending action and the close rules, and the window's names
     // for their state.
@@ -377,8 +397,11 @@ private:
     QStringList m_hdrFormats;
     QStringList m_saveFormats;
 
-    // The effect catalogue by category, and effect thumbnails still to request.
-    QVector<int> m_effectIds[EffectCatalogue::kCategoryCount];
-    QStringList m_effectNames[EffectCatalogue::kCategoryCount];
+    // The effect catalogue, the strip's category and the effect choice, and the window's
+    // names for them; effect thumbnails still to request.
+    EffectChoice m_effects{m_strip};
+    int& m_iEffectCategory = m_effects.category();
+    int& m_iEffectId = m_effects.effectId();
+    int& m_iFrameId = m_effects.frameId();
     QList<int> m_effectIconQueue;
 };

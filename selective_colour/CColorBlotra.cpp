@@ -249,6 +249,19 @@ void CColorBlotra::getAdjustParams(int* pColorParams, int* pGrayParams) const
     }
 }
 
+void CColorBlotra::sendAdjustments() const
+{
+    const QList<QSlider*> sliders = adjustSliders();
+    for (int i = 0; i < sliders.size(); ++i) {
+        const QSlider* pSlider = sliders.at(i);
+        // The first three are the colour layer's; a value at its default needs no command.
+        // Not skippable: each of them must arrive.
+        if (pSlider->value() != 0)
+            layerPipelines()->setApeturePipeline(pSlider->property("algorithm").toInt(), pSlider->value(), i < 3, 1,
+                                                 false);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Brush and display
 

@@ -27,6 +27,9 @@ public:
     // Both blocks zero-filled by the caller: brightness, contrast, saturation of each layer's
     // tab in slots 9 to 11, shift style in 53 and aperture strength in 54.
     void getAdjustParams(int* pColorParams, int* pGrayParams) const;
+    // Gives fresh layer pipelines (which start at their defaults) the adjustments the sliders
+    // show, so that the preview agrees with what a save would write.
+    void sendAdjustments() const;
 
     bool adjustTargetIsColor() const { return m_bAdjustOrg; }
     int shiftStyle() const { return m_iShiftStyle; }

@@ -36,10 +36,13 @@ QImage mapColourPixels(const QImage& image, PixelMap f)
         return image.copy();
     const QImage source = asArgb32(image);
     QImage result(source.size(), QImage::Format_ARGB32);
-    for (int y = 0; y < source.height(); ++y) {
+    // Sizes read once: QImage's accessors are calls into Qt, too dear per pixel.
+    const int iWidth = source.width();
+    const int iHeight = source.height();
+    for (int y = 0; y < iHeight; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < source.width(); ++x)
+        for (int x = 0; x < iWidth; ++x)
             out[x] = f(in[x]);
     }
     return result;
@@ -50,9 +53,11 @@ QImage mapColourPixels(const QImage& image, PixelMap f)
 bool isAllGrey(const QImage& image)
 {
     const QImage source = asArgb32(image);
-    for (int y = 0; y < source.height(); ++y) {
+    const int iWidth = source.width();
+    const int iHeight = source.height();
+    for (int y = 0; y < iHeight; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
+        for (int x = 0; x < iWidth; ++x) {
             const QRgb p = line[x];
             if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p))
                 return false;
@@ -83,10 +88,12 @@ bool takeAlpha(QImage& target, const QImage& alphaSource)
         return false;
     QImage result = target.convertToFormat(QImage::Format_ARGB32);
     const QImage alpha = asArgb32(alphaSource);
-    for (int y = 0; y < result.height(); ++y) {
+    const int iWidth = result.width();
+    const int iHeight = result.height();
+    for (int y = 0; y < iHeight; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
         const QRgb* in = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
-        for (int x = 0; x < result.width(); ++x)
+        for (int x = 0; x < iWidth; ++x)
             out[x] = (out[x] & 0x00ffffffu) | (in[x] & 0xff000000u);
     }
     target = result;
@@ -149,10 +156,10 @@ cv::Mat seedMaskMat(const QImage& seedMask)
 {
     const QImage mask = asArgb32(seedMask);
     cv::Mat out(mask.height(), mask.width(), CV_8UC1);
-    for (int y = 0; y < mask.height(); ++y) {
+    for (int y = 0; y < out.rows; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
         uchar* o = out.ptr<uchar>(y);
-        for (int x = 0; x < mask.width(); ++x)
+        for (int x = 0; x < out.cols; ++x)
             o[x] = uchar(in[x] & 0xffu);
     }
     return out;

@@ -676,10 +676,17 @@ cv::Mat applyFrame(int iId, const cv::Mat& bgr)
     return mapRows(picture, [&](int y, const uchar* s, uchar* d) {
         const uchar* c = four.ptr<uchar>(y);
         for (int x = 0; x < picture.cols; ++x, s += 3, d += 3, c += 4) {
+            // Most of a frame is clear or solid: those pixels need no blend (same bytes).
             const int t = c[3];
-            d[0] = uchar(lerp255(s[0], c[0], t));
-            d[1] = uchar(lerp255(s[1], c[1], t));
-            d[2] = uchar(lerp255(s[2], c[2], t));
+            if (t == 0) {
+                d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+            } else if (t == 255) {
+                d[0] = c[0]; d[1] = c[1]; d[2] = c[2];
+            } else {
+                d[0] = uchar(lerp255(s[0], c[0], t));
+                d[1] = uchar(lerp255(s[1], c[1], t));
+                d[2] = uchar(lerp255(s[2], c[2], t));
+            }
         }
     });
 }

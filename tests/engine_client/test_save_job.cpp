@@ -17,7 +17,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -31,6 +30,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 using namespace Kelm;
@@ -738,11 +739,13 @@ private slots:
     // keeper starts; the copies of running processes (this one, another instance) stay.
     void staleCopiesAreRemoved()
     {
-        QProcess ended;
-        ended.start(QStringLiteral("/bin/true"), QStringList());
-        QVERIFY(ended.waitForStarted());
-        const qint64 iEnded = ended.processId();
-        QVERIFY(ended.waitForFinished());
+        // A process id no process holds, as that of a run that has ended: no child is started
+        // for it, since the thread sanitizer refuses a fork in a process with threads.
+        qint64 iEnded = 0;
+        for (qint64 iPid = 4194303; iPid > 1 && iEnded == 0; --iPid) {
+            if (::kill(pid_t(iPid), 0) != 0 && errno == ESRCH)
+                iEnded = iPid;
+        }
         QVERIFY(iEnded > 0);
         const auto place = [](qint64 iPid, const char* pTag) {
             return writableDataPath(QStringLiteral("original-%1-%2.png").arg(iPid).arg(QLatin1String(pTag)));

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -117,6 +118,26 @@ inline QString copyOfSample(const QTemporaryDir& dir, const QString& sSample, co
     if (!QFile::exists(sPath))
         QFile::copy(samplePath(sSample), sPath);
     return sPath;
+}
+
+inline QList<QUrl> localUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& sPath : paths)
+        urls << QUrl::fromLocalFile(sPath);
+    return urls;
+}
+
+// The tiles of one kind in the strip's row, in row order.
+template <typename Tile>
+QList<Tile*> tilesIn(const QHBoxLayout* pRow)
+{
+    QList<Tile*> tiles;
+    for (int i = 0; i < pRow->count(); ++i) {
+        if (auto* pTile = qobject_cast<Tile*>(pRow->itemAt(i)->widget()))
+            tiles << pTile;
+    }
+    return tiles;
 }
 
 // A main window of 1200 x 800, shown.

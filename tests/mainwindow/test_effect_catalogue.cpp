@@ -2,7 +2,9 @@
 // catalogue lists them, and the tile pictures.
 
 #include "mainwindow/EffectCatalogue.h"
+#include "res/umbrix/FennicResources.h"
 
+#include <QImage>
 #include <QtTest>
 
 using namespace EffectCatalogue;
@@ -54,6 +56,24 @@ private slots:
         QFETCH(int, category);
         QTEST(ids(category), "ids");
         QTEST(names(category), "names");
+    }
+
+    // Every effect and frame of the catalogue has its tile picture among the resources.
+    void everyIdHasItsPicture_data()
+    {
+        QTest::addColumn<int>("category");
+        QTest::newRow("effects") << int(CategoryAll);
+        QTest::newRow("frames") << int(CategoryFrames);
+    }
+
+    void everyIdHasItsPicture()
+    {
+        QFETCH(int, category);
+        fennicInitResources();
+        for (int iId : ids(category)) {
+            const QImage picture(picturePath(category, iId));
+            QVERIFY2(!picture.isNull(), qPrintable(picturePath(category, iId)));
+        }
     }
 
     void picturePaths()

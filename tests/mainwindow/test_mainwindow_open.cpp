@@ -22,14 +22,6 @@ namespace {
 
 const QVector<int> kClassicIds{75, 74, 73, 76, 11, 80, 14, 78, 27, 15, 79};
 
-QList<QUrl> localUrls(const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& sPath : paths)
-        urls << QUrl::fromLocalFile(sPath);
-    return urls;
-}
-
 double aspect(const QSize& size)
 {
     return size.height() > 0 ? double(size.width()) / size.height() : 0.0;
@@ -51,25 +43,8 @@ private:
         return std::make_unique<CMainWindow>(g_kelmClient->getKelmBase(), QString(), nullptr);
     }
 
-    static QList<ActionLabel*> imageTiles(CMainWindow& w)
-    {
-        QList<ActionLabel*> tiles;
-        for (int i = 0; i < w.m_pStripLayout->count(); ++i) {
-            if (auto* pTile = qobject_cast<ActionLabel*>(w.m_pStripLayout->itemAt(i)->widget()))
-                tiles << pTile;
-        }
-        return tiles;
-    }
-
-    static QList<CEffectThumnail*> effectTiles(CMainWindow& w)
-    {
-        QList<CEffectThumnail*> tiles;
-        for (int i = 0; i < w.m_pStripLayout->count(); ++i) {
-            if (auto* pTile = qobject_cast<CEffectThumnail*>(w.m_pStripLayout->itemAt(i)->widget()))
-                tiles << pTile;
-        }
-        return tiles;
-    }
+    static QList<ActionLabel*> imageTiles(CMainWindow& w) { return tilesIn<ActionLabel>(w.m_pStripLayout); }
+    static QList<CEffectThumnail*> effectTiles(CMainWindow& w) { return tilesIn<CEffectThumnail>(w.m_pStripLayout); }
 
     // Busy: controls off and the wait animation on; idle: controls on, a picture to save.
     static void checkBusy(CMainWindow& w, bool bBusy)

@@ -46,6 +46,7 @@ private slots:
     void grooveClickJumps();
     void wheelLeavesSliders();
     void resetSendsNothing();
+    void freshPipelinesGetTheSliders();
     void bigSwitches();
     void fxCategories();
     void brushControlsReachCanvas();
@@ -189,6 +190,38 @@ void TestPanel::wheelLeavesSliders()
     QApplication::sendEvent(s, &wheel);
     QCOMPARE(s->value(), 0);
     QVERIFY(f.pipelines.commands.isEmpty());
+}
+
+// New layer pipelines start at their defaults: the panel gives them what its sliders show,
+// each value to its own layer's pipeline and never as a command that a later one may replace.
+void TestPanel::freshPipelinesGetTheSliders()
+{
+    PanelFixture f;
+    CColorBlotra& p = f.panel;
+    p.sendAdjustments();
+    QVERIFY(f.pipelines.commands.isEmpty());
+
+    p.brightnessSlider->setValue(40);
+    p.basicAdjustTabWidget->setCurrentIndex(1);
+    p.contrastSlider_2->setValue(-30);
+    p.saturationSlider_2->setValue(12);
+    f.pipelines.forget();
+    p.sendAdjustments();
+    QCOMPARE(f.pipelines.commands.size(), 3);
+    const struct
+    {
+        int pid;
+        int iValue;
+        bool bOrg;
+    } expected[] = {{PID_BRIGHTNESS, 40, true}, {PID_CONTRAST, -30, false}, {PID_SATURATION, 12, false}};
+    for (int i = 0; i < 3; ++i) {
+        const FakePipelines::SCommand& c = f.pipelines.commands.at(i);
+        QCOMPARE(c.pid, expected[i].pid);
+        QCOMPARE(c.iValue, expected[i].iValue);
+        QCOMPARE(c.bOrg, expected[i].bOrg);
+        QCOMPARE(c.iCmdId, 1);
+        QVERIFY(!c.bSkipIfBusy);
+    }
 }
 
 void TestPanel::resetSendsNothing()
